@@ -67,3 +67,28 @@ function(quillop_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# quillop_fuzz_target(<name> SOURCES ... LIBS ... [CORPUS dir])
+# A libFuzzer target (fuzz preset only). CTest runs it with label "fuzz" for QUILLOP_FUZZ_SECONDS
+# seconds (default 20), leak detection on and a memory cap, starting from the corpus folder if given.
+function(quillop_fuzz_target name)
+  if(NOT QUILLOP_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus_args)
+  if(ARG_CORPUS)
+    # libFuzzer writes new inputs into the first folder; keep the committed seeds read-only.
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
+    file(MAKE_DIRECTORY "${work}")
+    set(corpus_args "${work}" "${ARG_CORPUS}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND sh -c "exec \"$0\" -max_total_time=\${QUILLOP_FUZZ_SECONDS:-20} -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 \"$@\""
+            $<TARGET_FILE:${name}> ${corpus_args})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+endfunction()

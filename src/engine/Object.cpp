@@ -1,0 +1,7 @@
+#include "engine/Object.h"
+
+namespace qp {
+
+Object::Object() = default;
+
+}  // namespace qp

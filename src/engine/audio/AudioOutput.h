@@ -1,0 +1,56 @@
+#pragma once
+// Where the audio model's sources send what they play: the window's mixer in the game, a recording
+// backend in tests. Channels are identified by the source's instance id and named after its object.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace qp {
+
+struct AudioChannelState {
+  int id = 0;
+  std::string channel;  // the source object's name
+  std::shared_ptr<AudioClip> clip;
+  bool loop = false;
+  bool mute = false;
+  float volume = 1;
+};
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Starts (or restarts) `state.clip` on the channel from `offsetSeconds`.
+  virtual void Play(const AudioChannelState& state, double offsetSeconds) = 0;
+  // One overlapping play of a clip on the channel.
+  virtual void PlayOneShot(const AudioChannelState& state, const std::shared_ptr<AudioClip>& clip) = 0;
+  virtual void Stop(int id) = 0;
+  virtual void Pause(int id, bool paused) = 0;
+  // Mute, volume or loop changed; the sound keeps its position.
+  virtual void Update(const AudioChannelState& state) = 0;
+};
+
+// Remembers every play with the channel and whether it was muted at that moment, for tests.
+class RecordingAudioOutput final : public AudioOutput {
+ public:
+  struct Entry {
+    std::string channel;
+    std::string clip;
+    bool muted = false;
+    bool oneShot = false;
+  };
+  void Play(const AudioChannelState& state, double offsetSeconds) override;
+  void PlayOneShot(const AudioChannelState& state, const std::shared_ptr<AudioClip>& clip) override;
+  void Stop(int id) override;
+  void Pause(int, bool) override {}
+  void Update(const AudioChannelState& state) override;
+
+  std::vector<Entry> played;
+  std::vector<int> stopped;
+  // Plays that were audible (not muted), as "channel:clip".
+  std::vector<std::string> Audible() const;
+};
+
+}  // namespace qp

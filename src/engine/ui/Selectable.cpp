@@ -1,0 +1,26 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace qp {
+
+bool Selectable::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::InteractableFor(*gameObject());
+}
+
+Selectable::State Selectable::state() const {
+  if (!IsInteractable()) return State::Disabled;
+  return pressed_ ? State::Pressed : State::Normal;
+}
+
+Color Selectable::tint() const {
+  switch (state()) {
+    case State::Pressed: return colors.pressed;
+    case State::Disabled: return colors.disabled;
+    case State::Normal: break;
+  }
+  return colors.normal;
+}
+
+}  // namespace qp

@@ -25,6 +25,7 @@ Engine::Engine(EngineOptions options)
   }
   g_current = this;
   if (options.consoleToStderr) console_.AddSink(std::make_shared<StderrSink>());
+  for (auto& sink : options.consoleSinks) console_.AddSink(std::move(sink));
   application_.persistentDataPath = options.dataDir;
   application_.resourcesPath = options.resourceDir;
   std::error_code ec;
@@ -238,6 +239,7 @@ void Engine::RunStarts() {
   std::vector<MonoBehaviour*> waiting;
   for (MonoBehaviour* b : queue) {
     if (b->destroyed_ || b->started_) continue;
+    if (b->IsDestroyRequested() || b->gameObject()->IsDestroyRequested()) continue;  // goes this frame
     if (!b->onEnableCalled_) {
       waiting.push_back(b);  // starts once it is active and enabled
       continue;
@@ -252,7 +254,7 @@ void Engine::RunStarts() {
 void Engine::RunUpdates(bool late) {
   const std::vector<MonoBehaviour*> snapshot = behaviours_;
   for (MonoBehaviour* b : snapshot) {
-    if (!b->started_ || !b->onEnableCalled_ || b->destroyed_) continue;
+    if (!b->started_ || !b->onEnableCalled_ || b->destroyed_ || b->gameObject()->IsDestroyRequested()) continue;
     if (late) b->LateUpdate();
     else b->Update();
   }

@@ -24,7 +24,8 @@
 // on an inactive object, when the object first becomes active in the hierarchy); Start runs before its
 // first Update; OnDisable and OnEnable follow every change of `enabled` and of the object's activity in
 // the hierarchy; OnDestroy runs once, after OnDisable, when the component or its object is destroyed (and
-// only for components that were awoken). Deactivating an object disables every component below it and
+// only for components that were awoken). From the Destroy call on, an object's own components get no more
+// Start or Update (a duplicate manager that destroys itself in Awake does nothing else). Deactivating an object disables every component below it and
 // pauses their routines; activating it again resumes them. Delayed calls run whatever the state of their
 // component, until it is destroyed.
 //
@@ -63,6 +64,7 @@ struct EngineOptions {
   std::unique_ptr<AudioOutput> audio;   // default: a recording output
   std::unique_ptr<AudioCapture> capture;  // default: a test tone
   bool consoleToStderr = true;          // add the standard-error sink to the console
+  std::vector<std::shared_ptr<LogSink>> consoleSinks;  // more sinks, attached before anything is logged
 };
 
 // Draws frames and captures screenshots; the window implements it.

@@ -18,9 +18,9 @@ void TestEngine::Boot() {
   options.audio = std::move(audio);
   // Test output stays quiet unless asked for.
   options.consoleToStderr = std::getenv("QUILLOP_TEST_LOG") != nullptr;
-  engine_ = std::make_unique<Engine>(std::move(options));
   log_ = std::make_shared<MemorySink>();
-  engine_->console().AddSink(log_);
+  options.consoleSinks.push_back(log_);
+  engine_ = std::make_unique<Engine>(std::move(options));
 }
 
 void TestEngine::Restart() {

@@ -56,7 +56,7 @@ TEST_F(LifecycleTest, AwakeAndOnEnableAtAddStartBeforeFirstUpdateDestroyAtEndOfF
   EXPECT_TRUE(ref) << "destroy is deferred to the end of the frame";
   EXPECT_TRUE(log.empty());
   t.Frame();
-  EXPECT_EQ(log, (Log{"p.Update", "p.OnDisable", "p.OnDestroy"}));
+  EXPECT_EQ(log, (Log{"p.OnDisable", "p.OnDestroy"})) << "no Update once its destruction is asked for";
   EXPECT_FALSE(ref);
 }
 
@@ -130,8 +130,8 @@ TEST_F(LifecycleTest, ChildrenAreDestroyedBeforeTheirParent) {
   log.clear();
   t->Destroy(parent);
   t.Frame();
-  EXPECT_EQ(log, (Log{"parent.Start", "child.Start", "parent.Update", "child.Update", "child.OnDisable",
-                      "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}));
+  EXPECT_EQ(log, (Log{"child.Start", "child.Update", "child.OnDisable", "child.OnDestroy", "parent.OnDisable",
+                      "parent.OnDestroy"}));
   EXPECT_FALSE(childRef);
   EXPECT_EQ(t->Find("Parent/Child"), nullptr);
 }

@@ -1,0 +1,121 @@
+// Scene loads, the single-instance rule of the managers and objects kept across loads.
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/SingleInstance.h"
+#include "support/TestEngine.h"
+
+namespace qp {
+namespace {
+
+class Manager : public MonoBehaviour {
+ public:
+  static Manager* reference;
+  int awakeWork = 0;
+
+ protected:
+  void Awake() override {
+    if (!ClaimSingleInstance(reference, this)) return;
+    engine().DontDestroyOnLoad(gameObject());
+    ++awakeWork;
+  }
+  void OnDestroy() override { ReleaseSingleInstance(reference, this); }
+};
+Manager* Manager::reference = nullptr;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto [index, name] : {std::pair{0, "StartUp"}, {1, "Login"}, {2, "MainMenu"}}) {
+      t->sceneManager().Register({index, name, [name = std::string(name)](Engine&) {
+                                    GameObject::Create(name + "Root");
+                                    GameObject::Create("Manager")->AddComponent<Manager>();
+                                  }, {}});
+    }
+    t->sceneManager().Register({3, "Gameplay", [](Engine&) { GameObject::Create("Board"); },
+                                {[this](Engine&) { ++prepared; }, [this](Engine&) { ++prepared; }}});
+  }
+  test::TestEngine t;
+  int prepared = 0;
+};
+
+TEST_F(SceneTest, FirstManagerWinsAndSurvivesLoadsDuplicatesDestroyThemselvesAndTheFieldClears) {
+  ASSERT_TRUE(t->sceneManager().LoadScene(0));
+  t.Frame();
+  Manager* first = Manager::reference;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(t->sceneManager().GetActiveScene().name, "StartUp");
+  EXPECT_NE(t->Find("StartUpRoot"), nullptr);
+
+  ASSERT_TRUE(t->sceneManager().LoadScene("Login"));
+  EXPECT_NE(t->Find("StartUpRoot"), nullptr) << "the load happens at the end of the frame";
+  t.Frame();
+  t.Frame();
+  EXPECT_EQ(t->sceneManager().GetActiveScene().buildIndex, 1);
+  EXPECT_EQ(t->Find("StartUpRoot"), nullptr);
+  EXPECT_NE(t->Find("LoginRoot"), nullptr);
+  EXPECT_EQ(Manager::reference, first) << "the kept instance stays, the scene's duplicate went";
+  EXPECT_EQ(first->awakeWork, 1);
+  int managers = 0;
+  for (GameObject* root : t->RootObjects()) managers += root->name() == "Manager";
+  EXPECT_EQ(managers, 1);
+
+  t->Destroy(first->gameObject());
+  t.Frame();
+  EXPECT_EQ(Manager::reference, nullptr);
+}
+
+TEST_F(SceneTest, UnknownScenesAreRefusedWithALogLine) {
+  EXPECT_FALSE(t->sceneManager().LoadScene(9));
+  EXPECT_FALSE(t->sceneManager().LoadScene("Nowhere"));
+  EXPECT_EQ(t->sceneManager().LoadSceneAsync("Nowhere"), nullptr);
+  EXPECT_TRUE(t.log().Contains("no scene named \"Nowhere\""));
+  EXPECT_TRUE(t.log().Contains("no scene with build index 9"));
+}
+
+TEST_F(SceneTest, AsyncLoadPreparesStepByStepAndHoldsAtNinetyPercentUntilAllowed) {
+  t->sceneManager().LoadScene(2);
+  t.Frame();
+  Manager* kept = Manager::reference;
+
+  auto op = t->sceneManager().LoadSceneAsync("Gameplay");
+  ASSERT_NE(op, nullptr);
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 6; ++i) {
+    t.Frame();
+    progress.push_back(op->progress());
+  }
+  EXPECT_EQ(prepared, 2);
+  EXPECT_LT(progress[0], progress[1]);
+  for (float p : progress) EXPECT_LE(p, 0.9f);
+  EXPECT_FLOAT_EQ(progress.back(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_NE(t->Find("MainMenuRoot"), nullptr) << "nothing changes before activation";
+
+  op->allowSceneActivation = true;
+  t.Frame();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(t->sceneManager().GetActiveScene().name, "Gameplay");
+  EXPECT_NE(t->Find("Board"), nullptr);
+  EXPECT_EQ(t->Find("MainMenuRoot"), nullptr);
+  EXPECT_EQ(Manager::reference, kept);
+}
+
+TEST_F(SceneTest, RoutineCanAwaitAnAsyncLoad) {
+  t->sceneManager().LoadScene(0);
+  t.Frame();
+  bool loaded = false;
+  auto wait = [&]() -> Routine {
+    co_await Await(t->sceneManager().LoadSceneAsync(3));
+    loaded = t->sceneManager().GetActiveScene().buildIndex == 3;
+  };
+  Manager::reference->StartCoroutine("load", wait());
+  t.RunFor(0.5);
+  EXPECT_TRUE(loaded);
+}
+
+}  // namespace
+}  // namespace qp

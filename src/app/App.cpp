@@ -1,0 +1,50 @@
+#include "app/App.h"
+
+#include <cstdlib>
+
+#include "app/Scenes.h"
+#include "platform/device/Device.h"
+#include "platform/device/Permissions.h"
+
+namespace qp {
+
+std::filesystem::path App::DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quillop";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/quillop";
+  return std::filesystem::current_path() / "quillop-data";
+}
+
+std::unique_ptr<App> App::Create(AppOptions options, std::string* error) {
+  std::filesystem::path resources = options.resourceDir;
+  if (resources.empty()) {
+    const char* env = std::getenv("QUILLOP_RESOURCES");
+    resources = env && *env ? std::filesystem::path(env) : std::filesystem::path(QUILLOP_RESOURCE_DIR);
+  }
+  auto settings = Settings::Load(resources / "settings.json", error, options.settingFlags);
+  if (!settings) return nullptr;
+
+  auto app = std::unique_ptr<App>(new App());
+  app->settings_ = std::make_shared<Settings>(std::move(*settings));
+  EngineOptions engineOptions;
+  engineOptions.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  engineOptions.resourceDir = resources;
+  engineOptions.clock = std::move(options.clock);
+  engineOptions.audio = std::move(options.audio);
+  engineOptions.consoleToStderr = options.consoleToStderr;
+  app->engine_ = std::make_unique<Engine>(std::move(engineOptions));
+  Engine& engine = *app->engine_;
+
+  auto device = std::make_shared<DesktopDevice>();
+  engine.services().Provide<Device>(device);
+  engine.services().Provide<Settings>(app->settings_);
+  // A desktop shows no permission dialogs: each request is answered as a player who allows it.
+  engine.services().Provide<Permissions>(std::make_shared<LocalPermissions>());
+  engine.screen().onSleepTimeoutChanged = [device](int timeout) { device->KeepScreenOn(timeout == Screen::NeverSleep); };
+
+  if (!RegisterScenes(engine, error)) return nullptr;
+  return app;
+}
+
+void App::Start() { engine_->sceneManager().LoadScene(kStartUpScene); }
+
+}  // namespace qp

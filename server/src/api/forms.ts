@@ -1,0 +1,81 @@
+// Reads the fields of a call, whichever way the form arrives (URL-encoded, multipart or JSON), and
+// refuses anything that is not a single string of bounded length.
+import type { FastifyRequest } from 'fastify';
+import { badRequest } from './errors.js';
+
+export interface FormFile {
+  field: string;
+  data: Buffer;
+}
+
+export class Form {
+  constructor(
+    private readonly fields: Map<string, string>,
+    readonly file: FormFile | null = null,
+  ) {}
+
+  /** The field's text, or undefined when absent; refuses a text longer than `max` characters. */
+  optional(name: string, max: number): string | undefined {
+    const value = this.fields.get(name);
+    if (value !== undefined && value.length > max) throw badRequest(`"${name}" is longer than ${max} characters`);
+    return value;
+  }
+
+  /** Like optional, but an absent or blank field is refused. */
+  required(name: string, max: number, status?: string): string {
+    const value = this.optional(name, max);
+    if (value === undefined || value.trim() === '') throw badRequest(`"${name}" is missing`, status);
+    return value;
+  }
+
+  has(name: string): boolean {
+    return this.fields.has(name);
+  }
+
+  /** A whole number in decimal, optionally signed, within the given range. */
+  integer(name: string, min: number, max: number): number {
+    const text = this.required(name, 20).trim();
+    if (!/^[+-]?\d{1,16}$/.test(text)) throw badRequest(`"${name}" must be a whole number`);
+    const value = Number(text);
+    if (value < min || value > max) throw badRequest(`"${name}" must be from ${min} to ${max}`);
+    return value;
+  }
+}
+
+const MAX_FIELDS = 32;
+
+function fromObject(body: unknown): Map<string, string> {
+  const fields = new Map<string, string>();
+  if (body === undefined || body === null) return fields;
+  if (typeof body !== 'object' || Array.isArray(body)) throw badRequest('the form must be a set of named fields');
+  const entries = Object.entries(body as Record<string, unknown>);
+  if (entries.length > MAX_FIELDS) throw badRequest('too many fields');
+  for (const [name, value] of entries) {
+    if (typeof value !== 'string') throw badRequest(`"${name}" must be a single text value`);
+    fields.set(name, value);
+  }
+  return fields;
+}
+
+/**
+ * The call's form. `fileField` names the one file part a multipart call may carry; any other file
+ * part is refused. Limits on sizes and counts of parts are set where the multipart parser is made.
+ */
+export async function readForm(request: FastifyRequest, fileField?: string): Promise<Form> {
+  if (!request.isMultipart()) return new Form(fromObject(request.body));
+  const fields = new Map<string, string>();
+  let file: FormFile | null = null;
+  for await (const part of request.parts()) {
+    if (part.type === 'file') {
+      if (part.fieldname !== fileField || file !== null) {
+        part.file.resume();
+        throw badRequest(`unexpected file part "${part.fieldname}"`);
+      }
+      file = { field: part.fieldname, data: await part.toBuffer() };
+    } else {
+      if (typeof part.value !== 'string' || fields.has(part.fieldname)) throw badRequest(`"${part.fieldname}" must be a single text value`);
+      fields.set(part.fieldname, part.value);
+    }
+  }
+  return new Form(fields, file);
+}

@@ -1,0 +1,179 @@
+// Every knob of the server comes from the environment; this module turns the environment into one
+// checked Settings value or refuses with a single line that names the variable and says what it
+// must hold. server/README.md lists the same variables with the same defaults.
+import { isIP } from 'node:net';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export type LogLevel = 'error' | 'warn' | 'info' | 'debug';
+
+export interface Settings {
+  port: number;
+  host: string;
+  dataDir: string;
+  dbFile: string;
+  /** Base that answers build picture and recording URLs from; null = derived from host and port. */
+  publicUrl: string | null;
+  logLevel: LogLevel;
+  trustProxy: boolean;
+
+  startingCoins: number;
+  dailyBonusCoins: number;
+  dailyBonusHours: number;
+  spinPrizes: number[];
+  spinWaitSeconds: number;
+  aiWinCoins: number;
+  aiRewardIntervalSeconds: number;
+  adRewardCoins: number;
+  adRewardsPerDay: number;
+  freeCredits: boolean;
+
+  socialKey: string;
+  socialKeyIsDevelopmentDefault: boolean;
+  socialProofMaxAgeSeconds: number;
+  authRateLimit: number;
+  authRateWindowSeconds: number;
+  sessionDays: number;
+  scryptCost: number;
+}
+
+/** The social-login key both sides use when nothing is configured. Accepted on loopback only. */
+export const DEVELOPMENT_SOCIAL_KEY = 'quillop-local-development-social-key';
+
+export class SettingsError extends Error {}
+
+/** The package folder (server/), found from this file's place in src/ or dist/src/. */
+export function packageRoot(): string {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  const parts = here.split(path.sep);
+  const srcAt = parts.lastIndexOf('src');
+  const root = parts.slice(0, srcAt).join(path.sep) || path.sep;
+  return path.basename(root) === 'dist' ? path.dirname(root) : root;
+}
+
+export function isLoopbackHost(host: string): boolean {
+  if (host === 'localhost') return true;
+  if (isIP(host) === 4) return host.startsWith('127.');
+  return host === '::1';
+}
+
+type Env = Record<string, string | undefined>;
+
+class Reader {
+  constructor(private readonly env: Env) {}
+
+  raw(name: string): string | undefined {
+    const value = this.env[name];
+    return value === undefined || value.trim() === '' ? undefined : value.trim();
+  }
+
+  integer(name: string, fallback: number, min: number, max: number): number {
+    const text = this.raw(name);
+    if (text === undefined) return fallback;
+    if (!/^-?\d+$/.test(text) || Number(text) < min || Number(text) > max) {
+      throw new SettingsError(`${name} must be a whole number from ${min} to ${max} (got "${text}")`);
+    }
+    return Number(text);
+  }
+
+  flag(name: string, fallback: boolean): boolean {
+    const text = this.raw(name);
+    if (text === undefined) return fallback;
+    if (/^(1|true|yes|on)$/i.test(text)) return true;
+    if (/^(0|false|no|off)$/i.test(text)) return false;
+    throw new SettingsError(`${name} must be 1 or 0 (got "${text}")`);
+  }
+}
+
+const MAX_COINS = 1_000_000_000;
+
+export function loadSettings(env: Env = process.env): Settings {
+  const read = new Reader(env);
+
+  const port = read.integer('QUILLOP_PORT', 4321, 0, 65535);
+  const host = read.raw('QUILLOP_HOST') ?? '127.0.0.1';
+  if (host !== 'localhost' && isIP(host) === 0) {
+    throw new SettingsError(`QUILLOP_HOST must be an IP address or "localhost" (got "${host}")`);
+  }
+
+  const dataDir = path.resolve(read.raw('QUILLOP_SERVER_DATA') ?? path.join(packageRoot(), 'data'));
+  const dbSetting = read.raw('QUILLOP_DB');
+  const dbFile = dbSetting === undefined ? path.join(dataDir, 'quillop.sqlite') : path.resolve(dbSetting);
+
+  let publicUrl = read.raw('QUILLOP_PUBLIC_URL') ?? null;
+  if (publicUrl !== null) {
+    let parsed: URL;
+    try {
+      parsed = new URL(publicUrl);
+    } catch {
+      throw new SettingsError(`QUILLOP_PUBLIC_URL must be an absolute http or https URL (got "${publicUrl}")`);
+    }
+    if (parsed.protocol !== 'http:' && parsed.protocol !== 'https:') {
+      throw new SettingsError(`QUILLOP_PUBLIC_URL must be an absolute http or https URL (got "${publicUrl}")`);
+    }
+    publicUrl = publicUrl.replace(/\/+$/, '');
+  }
+
+  const logLevel = (read.raw('QUILLOP_LOG_LEVEL') ?? 'info') as LogLevel;
+  if (!['error', 'warn', 'info', 'debug'].includes(logLevel)) {
+    throw new SettingsError(`QUILLOP_LOG_LEVEL must be error, warn, info or debug (got "${logLevel}")`);
+  }
+
+  const prizesText = read.raw('QUILLOP_SPIN_PRIZES') ?? '50,100,150,200,250,300,500,1000';
+  const spinPrizes = prizesText.split(',').map((p) => p.trim());
+  if (spinPrizes.length === 0 || !spinPrizes.every((p) => /^\d+$/.test(p) && Number(p) > 0 && Number(p) <= MAX_COINS)) {
+    throw new SettingsError(
+      `QUILLOP_SPIN_PRIZES must be a comma-separated list of positive whole coin amounts (got "${prizesText}")`,
+    );
+  }
+
+  const socialSetting = read.raw('QUILLOP_SOCIAL_KEY');
+  if (socialSetting !== undefined && socialSetting.length < 16) {
+    throw new SettingsError('QUILLOP_SOCIAL_KEY must be at least 16 characters long');
+  }
+  const socialKey = socialSetting ?? DEVELOPMENT_SOCIAL_KEY;
+  const socialKeyIsDevelopmentDefault = socialKey === DEVELOPMENT_SOCIAL_KEY;
+  if (socialKeyIsDevelopmentDefault && !isLoopbackHost(host)) {
+    throw new SettingsError(
+      `QUILLOP_SOCIAL_KEY must be set to a key of your own when QUILLOP_HOST (${host}) is not a loopback address`,
+    );
+  }
+
+  return {
+    port,
+    host,
+    dataDir,
+    dbFile,
+    publicUrl,
+    logLevel,
+    trustProxy: read.flag('QUILLOP_TRUST_PROXY', false),
+
+    startingCoins: read.integer('QUILLOP_STARTING_COINS', 2000, 0, MAX_COINS),
+    dailyBonusCoins: read.integer('QUILLOP_DAILY_BONUS_COINS', 200, 1, MAX_COINS),
+    dailyBonusHours: read.integer('QUILLOP_DAILY_BONUS_HOURS', 24, 1, 24 * 365),
+    spinPrizes: spinPrizes.map(Number),
+    spinWaitSeconds: read.integer('QUILLOP_SPIN_WAIT_SECONDS', 4 * 3600, 0, 365 * 86400),
+    aiWinCoins: read.integer('QUILLOP_AI_WIN_COINS', 100, 0, MAX_COINS),
+    aiRewardIntervalSeconds: read.integer('QUILLOP_AI_REWARD_INTERVAL_SECONDS', 300, 0, 365 * 86400),
+    adRewardCoins: read.integer('QUILLOP_AD_REWARD_COINS', 100, 1, MAX_COINS),
+    adRewardsPerDay: read.integer('QUILLOP_AD_REWARDS_PER_DAY', 5, 0, 1000),
+    freeCredits: read.flag('QUILLOP_FREE_CREDITS', false),
+
+    socialKey,
+    socialKeyIsDevelopmentDefault,
+    socialProofMaxAgeSeconds: read.integer('QUILLOP_SOCIAL_PROOF_MAX_AGE_SECONDS', 300, 1, 86400),
+    authRateLimit: read.integer('QUILLOP_AUTH_RATE_LIMIT', 20, 1, 1_000_000_000),
+    authRateWindowSeconds: read.integer('QUILLOP_AUTH_RATE_WINDOW_SECONDS', 60, 1, 86400),
+    sessionDays: read.integer('QUILLOP_SESSION_DAYS', 30, 1, 3650),
+    scryptCost: scryptCost(read),
+  };
+}
+
+function scryptCost(read: Reader): number {
+  const cost = read.integer('QUILLOP_SCRYPT_COST', 16384, 1024, 1 << 17);
+  if ((cost & (cost - 1)) !== 0) throw new SettingsError(`QUILLOP_SCRYPT_COST must be a power of two (got "${cost}")`);
+  return cost;
+}
+
+/** The largest single coin change or prize a setting or a request may name. */
+export { MAX_COINS };

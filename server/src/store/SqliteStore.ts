@@ -1,0 +1,531 @@
+// The embedded store: one SQLite file in WAL mode. Writes run in IMMEDIATE transactions, which take
+// the database's write lock at their start, so two processes sharing the file serialise their coin
+// changes instead of overwriting each other.
+import Database from 'better-sqlite3';
+import type {
+  Account,
+  BuddyRequestResult,
+  CoinChange,
+  CoinChangeResult,
+  CreateAccountResult,
+  Gate,
+  LeaderboardRow,
+  MatchResult,
+  MatchResultOutcome,
+  NewAccount,
+  NewSession,
+  Session,
+  SocialLinkResult,
+  SocialType,
+  Store,
+} from './Store.js';
+
+const SCHEMA_VERSION = 1;
+
+const SCHEMA = `
+CREATE TABLE accounts (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind          TEXT    NOT NULL CHECK (kind IN ('email', 'guest', 'social')),
+  email         TEXT    UNIQUE,
+  password_hash TEXT,
+  name          TEXT    NOT NULL,
+  first_name    TEXT    NOT NULL,
+  last_name     TEXT    NOT NULL,
+  avatar_key    TEXT    NOT NULL UNIQUE,
+  coins         INTEGER NOT NULL CHECK (coins >= 0),
+  xp_points     INTEGER NOT NULL DEFAULT 0,
+  ai_wins       INTEGER NOT NULL DEFAULT 0,
+  ai_losses     INTEGER NOT NULL DEFAULT 0,
+  online_wins   INTEGER NOT NULL DEFAULT 0,
+  online_losses INTEGER NOT NULL DEFAULT 0,
+  mobile_no     TEXT    NOT NULL DEFAULT '',
+  created_at    INTEGER NOT NULL
+);
+CREATE TABLE social_links (
+  account_id  INTEGER NOT NULL REFERENCES accounts(id),
+  social_type TEXT    NOT NULL,
+  social_id   TEXT    NOT NULL,
+  PRIMARY KEY (social_type, social_id),
+  UNIQUE (account_id, social_type)
+);
+CREATE TABLE social_friends (
+  account_id       INTEGER NOT NULL REFERENCES accounts(id),
+  social_type      TEXT    NOT NULL,
+  friend_social_id TEXT    NOT NULL,
+  PRIMARY KEY (account_id, social_type, friend_social_id)
+);
+CREATE TABLE sessions (
+  token_hash      TEXT    PRIMARY KEY,
+  session_id_hash TEXT    NOT NULL UNIQUE,
+  account_id      INTEGER NOT NULL REFERENCES accounts(id),
+  device_id       TEXT    NOT NULL,
+  device_type     TEXT    NOT NULL,
+  created_at      INTEGER NOT NULL,
+  expires_at      INTEGER NOT NULL
+);
+CREATE INDEX sessions_by_account ON sessions (account_id);
+CREATE TABLE coin_ledger (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id    INTEGER NOT NULL REFERENCES accounts(id),
+  delta         INTEGER NOT NULL,
+  reason        TEXT    NOT NULL,
+  balance_after INTEGER NOT NULL CHECK (balance_after >= 0),
+  created_at    INTEGER NOT NULL
+);
+CREATE INDEX coin_ledger_by_account ON coin_ledger (account_id, id);
+CREATE TABLE reward_claims (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  kind       TEXT    NOT NULL,
+  claimed_at INTEGER NOT NULL
+);
+CREATE INDEX reward_claims_by_account ON reward_claims (account_id, kind, claimed_at);
+CREATE TABLE xp_events (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  points     INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX xp_events_by_time ON xp_events (created_at, account_id);
+CREATE TABLE match_results (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  mode       TEXT    NOT NULL CHECK (mode IN ('ai', 'online')),
+  won        INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX match_results_by_account ON match_results (account_id, created_at);
+CREATE TABLE buddy_requests (
+  from_id    INTEGER NOT NULL REFERENCES accounts(id),
+  to_id      INTEGER NOT NULL REFERENCES accounts(id),
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (from_id, to_id)
+);
+CREATE TABLE buddies (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  buddy_id   INTEGER NOT NULL REFERENCES accounts(id),
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (account_id, buddy_id)
+);
+CREATE TABLE audio_uploads (
+  name       TEXT    PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  bytes      INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE password_resets (
+  token_hash TEXT    PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  expires_at INTEGER NOT NULL,
+  used_at    INTEGER
+);
+CREATE TABLE outbox (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  recipient  TEXT    NOT NULL,
+  subject    TEXT    NOT NULL,
+  body       TEXT    NOT NULL,
+  created_at INTEGER NOT NULL
+);
+`;
+
+interface AccountRow {
+  id: number;
+  kind: Account['kind'];
+  email: string | null;
+  password_hash: string | null;
+  name: string;
+  first_name: string;
+  last_name: string;
+  avatar_key: string;
+  coins: number;
+  xp_points: number;
+  ai_wins: number;
+  ai_losses: number;
+  online_wins: number;
+  online_losses: number;
+  mobile_no: string;
+  created_at: number;
+}
+
+function toAccount(row: AccountRow): Account {
+  return {
+    id: row.id,
+    kind: row.kind,
+    email: row.email,
+    passwordHash: row.password_hash,
+    name: row.name,
+    firstName: row.first_name,
+    lastName: row.last_name,
+    avatarKey: row.avatar_key,
+    coins: row.coins,
+    xpPoints: row.xp_points,
+    aiWins: row.ai_wins,
+    aiLosses: row.ai_losses,
+    onlineWins: row.online_wins,
+    onlineLosses: row.online_losses,
+    mobileNo: row.mobile_no,
+    createdAt: row.created_at,
+  };
+}
+
+const RESULT_COLUMNS = {
+  ai: { won: 'ai_wins', lost: 'ai_losses' },
+  online: { won: 'online_wins', lost: 'online_losses' },
+} as const;
+
+function isConstraint(err: unknown): err is { code: string; message: string } {
+  return typeof err === 'object' && err !== null && String((err as { code?: unknown }).code).startsWith('SQLITE_CONSTRAINT');
+}
+
+export class SqliteStore implements Store {
+  private readonly db: Database.Database;
+
+  /** Opens (and on first use creates) the database; throws when the file cannot serve as one. */
+  constructor(file: string) {
+    this.db = new Database(file, { timeout: 10_000 });
+    try {
+      this.db.pragma('journal_mode = WAL');
+      this.db.pragma('synchronous = NORMAL');
+      this.db.pragma('foreign_keys = ON');
+      this.migrate();
+    } catch (err) {
+      this.db.close();
+      throw err;
+    }
+  }
+
+  private migrate(): void {
+    this.db
+      .transaction(() => {
+        const version = this.db.pragma('user_version', { simple: true }) as number;
+        if (version === SCHEMA_VERSION) return;
+        if (version !== 0) throw new Error(`database schema version ${version} is newer than this server (${SCHEMA_VERSION})`);
+        this.db.exec(SCHEMA);
+        this.db.pragma(`user_version = ${SCHEMA_VERSION}`);
+      })
+      .immediate();
+  }
+
+  private account(id: number): Account | null {
+    const row = this.db.prepare('SELECT * FROM accounts WHERE id = ?').get(id) as AccountRow | undefined;
+    return row === undefined ? null : toAccount(row);
+  }
+
+  /** Claims of a gate inside its window; the gate allows a claim while this is below maxClaims. */
+  private gateOpen(accountId: number, gate: Gate, now: number): boolean {
+    const { count } = this.db
+      .prepare('SELECT COUNT(*) AS count FROM reward_claims WHERE account_id = ? AND kind = ? AND claimed_at > ?')
+      .get(accountId, gate.kind, now - gate.windowMs) as { count: number };
+    return count < gate.maxClaims;
+  }
+
+  private claim(accountId: number, kind: string, now: number): void {
+    this.db.prepare('INSERT INTO reward_claims (account_id, kind, claimed_at) VALUES (?, ?, ?)').run(accountId, kind, now);
+  }
+
+  /** Moves the balance and writes the ledger line; the caller holds the transaction. */
+  private moveCoins(account: Account, delta: number, reason: string, now: number): CoinChangeResult {
+    const balance = account.coins + delta;
+    if (balance < 0) return { ok: false, refusal: 'insufficient' };
+    if (!Number.isSafeInteger(balance)) return { ok: false, refusal: 'limit' };
+    this.db.prepare('UPDATE accounts SET coins = ? WHERE id = ?').run(balance, account.id);
+    this.db
+      .prepare('INSERT INTO coin_ledger (account_id, delta, reason, balance_after, created_at) VALUES (?, ?, ?, ?, ?)')
+      .run(account.id, delta, reason, balance, now);
+    return { ok: true, balance };
+  }
+
+  async createAccount(input: NewAccount, now: number): Promise<CreateAccountResult> {
+    try {
+      return this.db
+        .transaction((): CreateAccountResult => {
+          const { lastInsertRowid } = this.db
+            .prepare(
+              `INSERT INTO accounts (kind, email, password_hash, name, first_name, last_name, avatar_key, coins, created_at)
+               VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)`,
+            )
+            .run(input.kind, input.email, input.passwordHash, input.name, input.firstName, input.lastName, input.avatarKey, now);
+          const id = Number(lastInsertRowid);
+          if (input.social !== undefined) {
+            this.db
+              .prepare('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)')
+              .run(id, input.social.type, input.social.id);
+            this.writeSocialFriends(id, input.social.type, input.social.friendIds);
+          }
+          this.moveCoins(this.account(id)!, input.startingCoins, 'starting_coins', now);
+          return { ok: true, account: this.account(id)! };
+        })
+        .immediate();
+    } catch (err) {
+      if (isConstraint(err)) {
+        if (err.message.includes('accounts.email')) return { ok: false, conflict: 'email' };
+        if (err.message.includes('social_links')) return { ok: false, conflict: 'social' };
+      }
+      throw err;
+    }
+  }
+
+  async getAccount(id: number): Promise<Account | null> {
+    return this.account(id);
+  }
+
+  async findAccountByEmail(email: string): Promise<Account | null> {
+    const row = this.db.prepare('SELECT * FROM accounts WHERE email = ?').get(email) as AccountRow | undefined;
+    return row === undefined ? null : toAccount(row);
+  }
+
+  async findAccountBySocial(type: SocialType, socialId: string): Promise<Account | null> {
+    const row = this.db
+      .prepare(
+        `SELECT a.* FROM accounts a JOIN social_links s ON s.account_id = a.id
+         WHERE s.social_type = ? AND s.social_id = ?`,
+      )
+      .get(type, socialId) as AccountRow | undefined;
+    return row === undefined ? null : toAccount(row);
+  }
+
+  async linkSocial(accountId: number, type: SocialType, socialId: string): Promise<SocialLinkResult> {
+    return this.db
+      .transaction((): SocialLinkResult => {
+        const owner = this.db
+          .prepare('SELECT account_id FROM social_links WHERE social_type = ? AND social_id = ?')
+          .get(type, socialId) as { account_id: number } | undefined;
+        if (owner !== undefined) return owner.account_id === accountId ? 'linked' : 'taken';
+        const own = this.db
+          .prepare('SELECT social_id FROM social_links WHERE account_id = ? AND social_type = ?')
+          .get(accountId, type);
+        if (own !== undefined) return 'has-other';
+        this.db.prepare('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(accountId, type, socialId);
+        return 'linked';
+      })
+      .immediate();
+  }
+
+  private writeSocialFriends(accountId: number, type: SocialType, friendIds: string[]): void {
+    this.db.prepare('DELETE FROM social_friends WHERE account_id = ? AND social_type = ?').run(accountId, type);
+    const insert = this.db.prepare(
+      'INSERT OR IGNORE INTO social_friends (account_id, social_type, friend_social_id) VALUES (?, ?, ?)',
+    );
+    for (const id of friendIds) insert.run(accountId, type, id);
+  }
+
+  async setSocialFriends(accountId: number, type: SocialType, friendIds: string[]): Promise<void> {
+    this.db.transaction(() => this.writeSocialFriends(accountId, type, friendIds)).immediate();
+  }
+
+  async listSocialFriends(accountId: number, type: SocialType): Promise<Account[]> {
+    const rows = this.db
+      .prepare(
+        `SELECT a.* FROM social_friends f
+         JOIN social_links s ON s.social_type = f.social_type AND s.social_id = f.friend_social_id
+         JOIN accounts a ON a.id = s.account_id
+         WHERE f.account_id = ? AND f.social_type = ? AND a.id <> f.account_id
+         ORDER BY a.name, a.id`,
+      )
+      .all(accountId, type) as AccountRow[];
+    return rows.map(toAccount);
+  }
+
+  async setPhone(accountId: number, mobileNo: string): Promise<void> {
+    this.db.prepare('UPDATE accounts SET mobile_no = ? WHERE id = ?').run(mobileNo, accountId);
+  }
+
+  async setPassword(accountId: number, passwordHash: string): Promise<void> {
+    this.db
+      .transaction(() => {
+        this.db.prepare('UPDATE accounts SET password_hash = ? WHERE id = ?').run(passwordHash, accountId);
+        this.db.prepare('DELETE FROM sessions WHERE account_id = ?').run(accountId);
+      })
+      .immediate();
+  }
+
+  private insertSession(s: NewSession): void {
+    this.db
+      .prepare(
+        `INSERT INTO sessions (token_hash, session_id_hash, account_id, device_id, device_type, created_at, expires_at)
+         VALUES (?, ?, ?, ?, ?, ?, ?)`,
+      )
+      .run(s.tokenHash, s.sessionIdHash, s.accountId, s.deviceId, s.deviceType, s.createdAt, s.expiresAt);
+  }
+
+  async createSession(session: NewSession): Promise<void> {
+    this.insertSession(session);
+  }
+
+  async findSession(tokenHash: string, now: number): Promise<{ session: Session; account: Account } | null> {
+    const row = this.db
+      .prepare(
+        `SELECT s.token_hash, s.session_id_hash, s.account_id, s.expires_at, a.*
+         FROM sessions s JOIN accounts a ON a.id = s.account_id
+         WHERE s.token_hash = ? AND s.expires_at > ?`,
+      )
+      .get(tokenHash, now) as (AccountRow & { token_hash: string; session_id_hash: string; account_id: number; expires_at: number }) | undefined;
+    if (row === undefined) return null;
+    return {
+      session: { tokenHash: row.token_hash, sessionIdHash: row.session_id_hash, accountId: row.account_id, expiresAt: row.expires_at },
+      account: toAccount(row),
+    };
+  }
+
+  async replaceSession(oldTokenHash: string, session: NewSession): Promise<void> {
+    this.db
+      .transaction(() => {
+        this.db.prepare('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);
+        this.insertSession(session);
+      })
+      .immediate();
+  }
+
+  async deleteExpiredSessions(now: number): Promise<void> {
+    this.db.prepare('DELETE FROM sessions WHERE expires_at <= ?').run(now);
+  }
+
+  async changeCoins(accountId: number, change: CoinChange, now: number): Promise<CoinChangeResult> {
+    return this.db
+      .transaction((): CoinChangeResult => {
+        const account = this.account(accountId);
+        if (account === null) return { ok: false, refusal: 'no-account' };
+        if (change.gate !== undefined && !this.gateOpen(accountId, change.gate, now)) return { ok: false, refusal: 'gated' };
+        const moved = this.moveCoins(account, change.delta, change.reason, now);
+        if (moved.ok && change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
+        return moved;
+      })
+      .immediate();
+  }
+
+  async recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null> {
+    const column = RESULT_COLUMNS[result.mode][result.won ? 'won' : 'lost'];
+    return this.db
+      .transaction((): MatchResultOutcome | null => {
+        let account = this.account(accountId);
+        if (account === null) return null;
+        this.db.prepare(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
+        this.db
+          .prepare('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)')
+          .run(accountId, result.mode, result.won ? 1 : 0, now);
+        const { reward } = result;
+        const rewarded = reward.gate === undefined || this.gateOpen(accountId, reward.gate, now);
+        if (rewarded) {
+          if (reward.gate !== undefined) this.claim(accountId, reward.gate.kind, now);
+          if (reward.xp > 0) {
+            this.db.prepare('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
+            this.db.prepare('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
+          }
+          // A credit that would pass the balance limit is dropped; the result itself still counts.
+          if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
+        }
+        account = this.account(accountId)!;
+        return { rewarded, balance: account.coins };
+      })
+      .immediate();
+  }
+
+  async lastClaim(accountId: number, kind: string): Promise<number | null> {
+    const row = this.db
+      .prepare('SELECT MAX(claimed_at) AS at FROM reward_claims WHERE account_id = ? AND kind = ?')
+      .get(accountId, kind) as { at: number | null };
+    return row.at;
+  }
+
+  async weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]> {
+    const rows = this.db
+      .prepare(
+        `SELECT a.*, w.points AS week_points FROM
+           (SELECT account_id, SUM(points) AS points FROM xp_events WHERE created_at >= ? GROUP BY account_id) w
+         JOIN accounts a ON a.id = w.account_id
+         WHERE w.points > 0
+         ORDER BY w.points DESC, a.id ASC
+         LIMIT ?`,
+      )
+      .all(since, limit) as (AccountRow & { week_points: number })[];
+    return rows.map((row) => ({ account: toAccount(row), points: row.week_points }));
+  }
+
+  async weeklyWins(accountId: number, since: number): Promise<{ ai: number; online: number }> {
+    const row = this.db
+      .prepare(
+        `SELECT COALESCE(SUM(mode = 'ai'), 0) AS ai, COALESCE(SUM(mode = 'online'), 0) AS online
+         FROM match_results WHERE account_id = ? AND won = 1 AND created_at >= ?`,
+      )
+      .get(accountId, since) as { ai: number; online: number };
+    return row;
+  }
+
+  async requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult> {
+    return this.db
+      .transaction((): BuddyRequestResult => {
+        if (this.account(toId) === null) return 'no-account';
+        if (this.db.prepare('SELECT 1 FROM buddies WHERE account_id = ? AND buddy_id = ?').get(fromId, toId) !== undefined) {
+          return 'already-buddies';
+        }
+        const { changes } = this.db
+          .prepare('INSERT OR IGNORE INTO buddy_requests (from_id, to_id, created_at) VALUES (?, ?, ?)')
+          .run(fromId, toId, now);
+        return changes === 1 ? 'requested' : 'already-requested';
+      })
+      .immediate();
+  }
+
+  async answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean> {
+    return this.db
+      .transaction((): boolean => {
+        const { changes } = this.db.prepare('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(fromId, toId);
+        if (changes === 0) return false;
+        if (accept) {
+          const insert = this.db.prepare('INSERT OR IGNORE INTO buddies (account_id, buddy_id, created_at) VALUES (?, ?, ?)');
+          insert.run(fromId, toId, now);
+          insert.run(toId, fromId, now);
+          // A crossing request the other way is answered by the same acceptance.
+          this.db.prepare('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(toId, fromId);
+        }
+        return true;
+      })
+      .immediate();
+  }
+
+  async listBuddies(accountId: number): Promise<Account[]> {
+    const rows = this.db
+      .prepare(
+        `SELECT a.* FROM buddies b JOIN accounts a ON a.id = b.buddy_id
+         WHERE b.account_id = ? ORDER BY a.first_name, a.id`,
+      )
+      .all(accountId) as AccountRow[];
+    return rows.map(toAccount);
+  }
+
+  async recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void> {
+    this.db.prepare('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(name, accountId, bytes, now);
+  }
+
+  async hasUpload(name: string): Promise<boolean> {
+    return this.db.prepare('SELECT 1 FROM audio_uploads WHERE name = ?').get(name) !== undefined;
+  }
+
+  async createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void> {
+    this.db.prepare('INSERT INTO password_resets (token_hash, account_id, expires_at) VALUES (?, ?, ?)').run(tokenHash, accountId, expiresAt);
+  }
+
+  async consumePasswordReset(tokenHash: string, now: number): Promise<number | null> {
+    return this.db
+      .transaction((): number | null => {
+        const row = this.db
+          .prepare('SELECT account_id FROM password_resets WHERE token_hash = ? AND used_at IS NULL AND expires_at > ?')
+          .get(tokenHash, now) as { account_id: number } | undefined;
+        if (row === undefined) return null;
+        this.db.prepare('UPDATE password_resets SET used_at = ? WHERE token_hash = ?').run(now, tokenHash);
+        return row.account_id;
+      })
+      .immediate();
+  }
+
+  async queueMail(mail: { recipient: string; subject: string; body: string }, now: number): Promise<number> {
+    const { lastInsertRowid } = this.db
+      .prepare('INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)')
+      .run(mail.recipient, mail.subject, mail.body, now);
+    return Number(lastInsertRowid);
+  }
+
+  async close(): Promise<void> {
+    if (this.db.open) this.db.close();
+  }
+}

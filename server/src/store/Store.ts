@@ -1,0 +1,141 @@
+// The one interface between the server's logic and its database. Every method is asynchronous so a
+// networked database (PostgreSQL) can stand behind it as well as the embedded SQLite default; each
+// method is one transaction, and every coin change happens inside one together with the checks
+// that allow it.
+
+export type AccountKind = 'email' | 'guest' | 'social';
+export type SocialType = 'F' | 'G';
+
+export interface Account {
+  id: number;
+  kind: AccountKind;
+  email: string | null;
+  passwordHash: string | null;
+  name: string;
+  firstName: string;
+  lastName: string;
+  /** Seed of the generated profile picture. */
+  avatarKey: string;
+  coins: number;
+  xpPoints: number;
+  aiWins: number;
+  aiLosses: number;
+  onlineWins: number;
+  onlineLosses: number;
+  /** Empty until the player registers a number. */
+  mobileNo: string;
+  createdAt: number;
+}
+
+export interface NewAccount {
+  kind: AccountKind;
+  email: string | null;
+  passwordHash: string | null;
+  name: string;
+  firstName: string;
+  lastName: string;
+  avatarKey: string;
+  startingCoins: number;
+  social?: { type: SocialType; id: string; friendIds: string[] };
+}
+
+export type CreateAccountResult = { ok: true; account: Account } | { ok: false; conflict: 'email' | 'social' };
+
+export interface NewSession {
+  tokenHash: string;
+  sessionIdHash: string;
+  accountId: number;
+  deviceId: string;
+  deviceType: string;
+  createdAt: number;
+  expiresAt: number;
+}
+
+export interface Session {
+  tokenHash: string;
+  sessionIdHash: string;
+  accountId: number;
+  expiresAt: number;
+}
+
+/** "At most maxClaims claims of this kind in any trailing windowMs" for one account. */
+export interface Gate {
+  kind: string;
+  windowMs: number;
+  maxClaims: number;
+}
+
+export interface CoinChange {
+  delta: number;
+  /** Ledger reason, e.g. "spend", "daily_bonus", "table_fee". */
+  reason: string;
+  gate?: Gate;
+}
+
+export type CoinRefusal = 'no-account' | 'insufficient' | 'gated' | 'limit';
+export type CoinChangeResult = { ok: true; balance: number } | { ok: false; refusal: CoinRefusal };
+
+export interface MatchResult {
+  mode: 'ai' | 'online';
+  won: boolean;
+  /** Experience and coins for the match, given only when the gate (if any) allows a claim. */
+  reward: { xp: number; coins: number; reason: string; gate?: Gate };
+}
+
+export interface MatchResultOutcome {
+  rewarded: boolean;
+  balance: number;
+}
+
+export interface LeaderboardRow {
+  account: Account;
+  points: number;
+}
+
+export type BuddyRequestResult = 'requested' | 'already-requested' | 'already-buddies' | 'no-account';
+export type SocialLinkResult = 'linked' | 'taken' | 'has-other';
+
+export interface Store {
+  createAccount(account: NewAccount, now: number): Promise<CreateAccountResult>;
+  getAccount(id: number): Promise<Account | null>;
+  findAccountByEmail(email: string): Promise<Account | null>;
+  findAccountBySocial(type: SocialType, socialId: string): Promise<Account | null>;
+  /** Ties a social id to an account that has none of that type. */
+  linkSocial(accountId: number, type: SocialType, socialId: string): Promise<SocialLinkResult>;
+  /** Replaces the account's list of social friends (their social ids). */
+  setSocialFriends(accountId: number, type: SocialType, friendIds: string[]): Promise<void>;
+  /** Accounts whose social id of that type is in the account's friend list. */
+  listSocialFriends(accountId: number, type: SocialType): Promise<Account[]>;
+  setPhone(accountId: number, mobileNo: string): Promise<void>;
+  /** New password; every session of the account ends. */
+  setPassword(accountId: number, passwordHash: string): Promise<void>;
+
+  createSession(session: NewSession): Promise<void>;
+  /** The live session with that token digest and its account. */
+  findSession(tokenHash: string, now: number): Promise<{ session: Session; account: Account } | null>;
+  /** Ends one session and opens another in its place, in one step. */
+  replaceSession(oldTokenHash: string, session: NewSession): Promise<void>;
+  deleteExpiredSessions(now: number): Promise<void>;
+
+  changeCoins(accountId: number, change: CoinChange, now: number): Promise<CoinChangeResult>;
+  recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null>;
+  /** Time of the latest claim of that kind, or null. */
+  lastClaim(accountId: number, kind: string): Promise<number | null>;
+  weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]>;
+  weeklyWins(accountId: number, since: number): Promise<{ ai: number; online: number }>;
+
+  requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult>;
+  /** Accepts or declines a pending request; false when there is none. */
+  answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean>;
+  listBuddies(accountId: number): Promise<Account[]>;
+
+  recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void>;
+  hasUpload(name: string): Promise<boolean>;
+
+  createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void>;
+  /** Marks the reset used and returns its account, or null when unknown, used or expired. */
+  consumePasswordReset(tokenHash: string, now: number): Promise<number | null>;
+  queueMail(mail: { recipient: string; subject: string; body: string }, now: number): Promise<number>;
+
+  close(): Promise<void>;
+}

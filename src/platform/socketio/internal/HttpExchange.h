@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,31 +41,41 @@ void AsyncHttpExchange(Stream& stream, boost::beast::flat_buffer& buffer, http::
   struct State {
     http::request<http::string_body> request;
     http::response_parser<http::string_body> parser;
+    std::size_t bodyLimit = 0;
+    std::optional<Handler> handler;  // lambdas cannot be assigned, but they can be emplaced
   };
   auto state = std::make_shared<State>();
   state->request = std::move(request);
   state->parser.body_limit(bodyLimit);
+  state->bodyLimit = bodyLimit;
+  state->handler.emplace(std::move(handler));
 
-  http::async_write(stream, state->request,
-                    [&stream, &buffer, state, handler = std::move(handler)](boost::system::error_code ec,
-                                                                            std::size_t) mutable {
-                      if (ec) return handler(ec, HttpResponse{});
-                      http::async_read(stream, buffer, state->parser,
-                                       [state, handler = std::move(handler)](boost::system::error_code readEc,
-                                                                             std::size_t) mutable {
-                                         if (readEc) return handler(readEc, HttpResponse{});
-                                         auto& message = state->parser.get();
-                                         HttpResponse response;
-                                         response.status = message.result_int();
-                                         response.keepAlive = message.keep_alive();
-                                         const auto cookies = message.equal_range(http::field::set_cookie);
-                                         for (auto field = cookies.first; field != cookies.second; ++field) {
-                                           response.setCookies.emplace_back(field->value());
-                                         }
-                                         response.body = std::move(message.body());
-                                         handler(boost::system::error_code{}, std::move(response));
-                                       });
-                    });
+  const auto finish = [state](boost::system::error_code ec) {
+    HttpResponse response;
+    if (!ec) {
+      auto& message = state->parser.get();
+      response.status = message.result_int();
+      response.keepAlive = message.keep_alive();
+      const auto cookies = message.equal_range(http::field::set_cookie);
+      for (auto field = cookies.first; field != cookies.second; ++field) response.setCookies.emplace_back(field->value());
+      response.body = std::move(message.body());
+    }
+    (*state->handler)(ec, std::move(response));
+  };
+
+  http::async_write(stream, state->request, [&stream, &buffer, state, finish](boost::system::error_code ec, std::size_t) {
+    if (ec) return finish(ec);
+    http::async_read_header(stream, buffer, state->parser, [&stream, &buffer, state, finish](boost::system::error_code headerEc,
+                                                                                             std::size_t) {
+      if (headerEc) return finish(headerEc);
+      // Beast 1.74 checks the limit for chunked and close-delimited bodies only; a declared length is
+      // checked here, before any of the body is read.
+      const auto length = state->parser.content_length();
+      if (length && *length > state->bodyLimit) return finish(http::error::body_limit);
+      http::async_read(stream, buffer, state->parser,
+                       [finish](boost::system::error_code bodyEc, std::size_t) { finish(bodyEc); });
+    });
+  });
 }
 
 }  // namespace qp::socketio::internal

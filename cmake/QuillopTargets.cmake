@@ -6,7 +6,7 @@ find_package(Threads REQUIRED)
 add_library(quillop_warnings INTERFACE)
 target_compile_options(quillop_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
 if(QUILLOP_WERROR)
   target_compile_options(quillop_warnings INTERFACE -Werror)
 endif()

@@ -179,19 +179,25 @@ GameObject* EventSystem::Tap(Vector2 p) {
 }
 
 bool EventSystem::Press(std::string_view path, std::string* why) {
-  auto fail = [&](std::string reason) {
-    if (why) *why = std::move(reason);
+  auto fail = [&](std::string_view before, std::string_view after) {
+    if (why) {
+      why->assign(before);
+      why->append("\"").append(path).append("\"").append(after);
+    }
     return false;
   };
   GameObject* target = engine_.Find(path);
-  if (!target) return fail("no active object at \"" + std::string(path) + "\"");
+  if (!target) return fail("no active object at ", "");
   RectTransform* rt = target->rectTransform();
-  if (!rt) return fail("\"" + std::string(path) + "\" is not a UI object");
+  if (!rt) return fail("", " is not a UI object");
   Vector2 centre = rt->WorldRect().center();
   Graphic* hit = Raycast(centre);
-  if (!hit) return fail("nothing takes the pointer at the centre of \"" + std::string(path) + "\"");
+  if (!hit) return fail("nothing takes the pointer at the centre of ", "");
   if (hit->gameObject() != target && !hit->transform()->IsChildOf(target->transform())) {
-    return fail("\"" + hit->gameObject()->path() + "\" lies on top of \"" + std::string(path) + "\"");
+    std::string cover = hit->gameObject()->path();
+    cover.insert(0, 1, '"');
+    cover.append("\" lies on top of ");
+    return fail(cover, "");
   }
   Tap(centre);
   return true;

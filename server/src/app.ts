@@ -116,6 +116,8 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     return503OnClosing: true,
     forceCloseConnections: true,
   });
+  // Forms arrive URL-encoded, as multipart or as JSON; plain text is no form.
+  app.removeContentTypeParser('text/plain');
   await app.register(formbody, { bodyLimit: FORM_BODY_LIMIT });
   await app.register(multipart, {
     limits: { fileSize: MAX_WAV_BYTES, files: 1, fields: 8, fieldSize: 4096, parts: 10, headerPairs: 50 },

@@ -1,7 +1,7 @@
 // Reads the fields of a call, whichever way the form arrives (URL-encoded, multipart or JSON), and
 // refuses anything that is not a single string of bounded length.
 import type { FastifyRequest } from 'fastify';
-import { badRequest } from './errors.js';
+import { ApiError, badRequest } from './errors.js';
 
 export interface FormFile {
   field: string;
@@ -65,17 +65,23 @@ export async function readForm(request: FastifyRequest, fileField?: string): Pro
   if (!request.isMultipart()) return new Form(fromObject(request.body));
   const fields = new Map<string, string>();
   let file: FormFile | null = null;
-  for await (const part of request.parts()) {
-    if (part.type === 'file') {
-      if (part.fieldname !== fileField || file !== null) {
-        part.file.resume();
-        throw badRequest(`unexpected file part "${part.fieldname}"`);
+  try {
+    for await (const part of request.parts()) {
+      if (part.type === 'file') {
+        if (part.fieldname !== fileField || file !== null) {
+          part.file.resume();
+          throw badRequest(`unexpected file part "${part.fieldname}"`);
+        }
+        file = { field: part.fieldname, data: await part.toBuffer() };
+      } else {
+        if (typeof part.value !== 'string' || fields.has(part.fieldname)) throw badRequest(`"${part.fieldname}" must be a single text value`);
+        fields.set(part.fieldname, part.value);
       }
-      file = { field: part.fieldname, data: await part.toBuffer() };
-    } else {
-      if (typeof part.value !== 'string' || fields.has(part.fieldname)) throw badRequest(`"${part.fieldname}" must be a single text value`);
-      fields.set(part.fieldname, part.value);
     }
+  } catch (err) {
+    // The parser's own limits carry their status (413 and the like); a broken stream is the sender's fault.
+    if (err instanceof ApiError || typeof (err as { statusCode?: unknown }).statusCode === 'number') throw err;
+    throw badRequest('malformed multipart form');
   }
   return new Form(fields, file);
 }

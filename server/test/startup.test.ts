@@ -1,0 +1,117 @@
+// Starting the server process: the one line scripts wait for, the defaults, and one clear line with
+// a non-zero exit for a bad setting, an unusable database or a taken port.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { loadSettings, packageRoot } from '../src/settings.js';
+
+const MAIN = path.join(packageRoot(), 'dist', 'src', 'main.js');
+
+interface Run {
+  code: number | null;
+  stdout: string;
+  stderr: string;
+}
+
+/** Runs the server until it prints its first line (then stops it) or exits by itself. */
+function run(env: Record<string, string>): Promise<Run> {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, [MAIN], { env: { PATH: process.env.PATH ?? '', ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (d) => {
+      stdout += d;
+      if (stdout.includes('\n')) child.kill('SIGTERM');
+    });
+    child.stderr.on('data', (d) => (stderr += d));
+    child.on('close', (code) => resolve({ code, stdout, stderr }));
+  });
+}
+
+describe('server start-up', () => {
+  let dir: string;
+  before(() => {
+    dir = mkdtempSync(path.join(tmpdir(), 'quillop-startup-'));
+  });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+
+  test('defaults: port 4321 on 127.0.0.1, data in server/data, database file inside it', () => {
+    const s = loadSettings({});
+    assert.deepEqual([s.port, s.host, s.freeCredits, s.startingCoins], [4321, '127.0.0.1', false, 2000]);
+    assert.equal(s.dataDir, path.join(packageRoot(), 'data'));
+    assert.equal(s.dbFile, path.join(packageRoot(), 'data', 'quillop.sqlite'));
+    assert.equal(path.basename(packageRoot()), 'server');
+  });
+
+  test('on port 0 it prints one line with the port the system chose, and serves there', async () => {
+    const child = spawn(process.execPath, [MAIN], {
+      env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'port0') },
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    try {
+      const line = await new Promise<string>((resolve) => {
+        let out = '';
+        child.stdout.on('data', (d) => {
+          out += d;
+          if (out.includes('\n')) resolve(out);
+        });
+      });
+      const match = /^quillop-server listening on http:\/\/127\.0\.0\.1:(\d+)\n$/.exec(line);
+      assert.ok(match, line);
+      assert.notEqual(match[1], '0');
+      const answer = await fetch(`http://127.0.0.1:${match[1]}/api/leaderboard`);
+      assert.equal(answer.status, 401);
+    } finally {
+      child.kill('SIGTERM');
+    }
+  });
+
+  test('a bad setting or an unusable database stops it with one line naming the fault', async () => {
+    const garbage = path.join(dir, 'garbage.sqlite');
+    writeFileSync(garbage, 'this is not a database file, just some text that is long enough '.repeat(100));
+    const folder = path.join(dir, 'a-folder');
+    mkdirSync(folder);
+    const base = { QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'data') };
+    const cases: [Record<string, string>, RegExp][] = [
+      [{ QUILLOP_PORT: 'abc' }, /QUILLOP_PORT must be a whole number from 0 to 65535/],
+      [{ QUILLOP_PORT: '70000' }, /QUILLOP_PORT/],
+      [{ QUILLOP_HOST: 'game.example' }, /QUILLOP_HOST must be an IP address/],
+      [{ QUILLOP_HOST: '0.0.0.0' }, /QUILLOP_SOCIAL_KEY must be set/],
+      [{ QUILLOP_SOCIAL_KEY: 'short' }, /QUILLOP_SOCIAL_KEY must be at least 16/],
+      [{ QUILLOP_SPIN_PRIZES: '50,lots' }, /QUILLOP_SPIN_PRIZES/],
+      [{ QUILLOP_FREE_CREDITS: 'maybe' }, /QUILLOP_FREE_CREDITS must be 1 or 0/],
+      [{ QUILLOP_PUBLIC_URL: 'ftp://files.example' }, /QUILLOP_PUBLIC_URL/],
+      [{ QUILLOP_SCRYPT_COST: '3000' }, /QUILLOP_SCRYPT_COST must be a power of two/],
+      [{ QUILLOP_DB: garbage }, /cannot open database .*garbage\.sqlite/],
+      [{ QUILLOP_DB: folder }, /cannot open database .*a-folder/],
+      [{ QUILLOP_DB: path.join(dir, 'missing', 'db.sqlite') }, /cannot open database/],
+    ];
+    for (const [env, message] of cases) {
+      const result = await run({ ...base, ...env });
+      assert.equal(result.code, 1, JSON.stringify(env));
+      assert.equal(result.stdout, '', JSON.stringify(env));
+      assert.match(result.stderr, /^quillop-server: [^\n]+\n$/, JSON.stringify(env));
+      assert.match(result.stderr, message);
+    }
+  });
+
+  test('a port already taken is one line and exit 1', async () => {
+    const first = spawn(process.execPath, [MAIN], {
+      env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'taken') },
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    try {
+      const port = await new Promise<string>((resolve) => {
+        first.stdout.on('data', (d) => resolve(/:(\d+)/.exec(String(d))![1]!));
+      });
+      const second = await run({ QUILLOP_PORT: port, QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
+      assert.equal(second.code, 1);
+      assert.match(second.stderr, /^quillop-server: cannot listen: [^\n]+\n$/);
+    } finally {
+      first.kill('SIGTERM');
+    }
+  });
+});

@@ -8,7 +8,7 @@ const secretPatterns: RegExp[] = [
   // "Bearer <token>" as it appears in a header
   /(bearer\s+)[^\s"',;]+/gi,
   // key=value or "key":"value" pairs whose key names a credential
-  /((?:password|token|session_id|social_proof|authorization)["']?\s*[:=]\s*["']?)[^\s"'&,;}]+/gi,
+  /((?:password|token|session_id|social_proof)["']?\s*[:=]\s*["']?)[^\s"'&,;}]+/gi,
   // long runs of hex or base64url, the shape of every token this server hands out
   /\b[0-9a-f]{32,}\b/gi,
   /\b[A-Za-z0-9_-]{40,}\b/g,

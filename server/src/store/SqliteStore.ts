@@ -179,6 +179,7 @@ function isConstraint(err: unknown): err is { code: string; message: string } {
 
 export class SqliteStore implements Store {
   private readonly db: Database.Database;
+  private readonly statements = new Map<string, Database.Statement>();
 
   /** Opens (and on first use creates) the database; throws when the file cannot serve as one. */
   constructor(file: string) {
@@ -194,33 +195,57 @@ export class SqliteStore implements Store {
     }
   }
 
+  /** A prepared statement, compiled once per text. */
+  private sql(text: string): Database.Statement {
+    let statement = this.statements.get(text);
+    if (statement === undefined) {
+      statement = this.db.prepare(text);
+      this.statements.set(text, statement);
+    }
+    return statement;
+  }
+
+  /**
+   * Runs `body` in an IMMEDIATE transaction: the write lock is taken at BEGIN, so the checks inside
+   * see exactly the rows the writes change, even with another process on the same file.
+   */
+  private write<R>(body: () => R): R {
+    this.sql('BEGIN IMMEDIATE').run();
+    try {
+      const result = body();
+      this.sql('COMMIT').run();
+      return result;
+    } catch (err) {
+      if (this.db.inTransaction) this.sql('ROLLBACK').run();
+      throw err;
+    }
+  }
+
   private migrate(): void {
-    this.db
-      .transaction(() => {
+    this.write(() => {
         const version = this.db.pragma('user_version', { simple: true }) as number;
         if (version === SCHEMA_VERSION) return;
         if (version !== 0) throw new Error(`database schema version ${version} is newer than this server (${SCHEMA_VERSION})`);
         this.db.exec(SCHEMA);
         this.db.pragma(`user_version = ${SCHEMA_VERSION}`);
-      })
-      .immediate();
+      });
   }
 
   private account(id: number): Account | null {
-    const row = this.db.prepare('SELECT * FROM accounts WHERE id = ?').get(id) as AccountRow | undefined;
+    const row = this.sql('SELECT * FROM accounts WHERE id = ?').get(id) as AccountRow | undefined;
     return row === undefined ? null : toAccount(row);
   }
 
   /** Claims of a gate inside its window; the gate allows a claim while this is below maxClaims. */
   private gateOpen(accountId: number, gate: Gate, now: number): boolean {
-    const { count } = this.db
-      .prepare('SELECT COUNT(*) AS count FROM reward_claims WHERE account_id = ? AND kind = ? AND claimed_at > ?')
+    const { count } = this
+      .sql('SELECT COUNT(*) AS count FROM reward_claims WHERE account_id = ? AND kind = ? AND claimed_at > ?')
       .get(accountId, gate.kind, now - gate.windowMs) as { count: number };
     return count < gate.maxClaims;
   }
 
   private claim(accountId: number, kind: string, now: number): void {
-    this.db.prepare('INSERT INTO reward_claims (account_id, kind, claimed_at) VALUES (?, ?, ?)').run(accountId, kind, now);
+    this.sql('INSERT INTO reward_claims (account_id, kind, claimed_at) VALUES (?, ?, ?)').run(accountId, kind, now);
   }
 
   /** Moves the balance and writes the ledger line; the caller holds the transaction. */
@@ -228,34 +253,32 @@ export class SqliteStore implements Store {
     const balance = account.coins + delta;
     if (balance < 0) return { ok: false, refusal: 'insufficient' };
     if (!Number.isSafeInteger(balance)) return { ok: false, refusal: 'limit' };
-    this.db.prepare('UPDATE accounts SET coins = ? WHERE id = ?').run(balance, account.id);
-    this.db
-      .prepare('INSERT INTO coin_ledger (account_id, delta, reason, balance_after, created_at) VALUES (?, ?, ?, ?, ?)')
+    this.sql('UPDATE accounts SET coins = ? WHERE id = ?').run(balance, account.id);
+    this
+      .sql('INSERT INTO coin_ledger (account_id, delta, reason, balance_after, created_at) VALUES (?, ?, ?, ?, ?)')
       .run(account.id, delta, reason, balance, now);
     return { ok: true, balance };
   }
 
   async createAccount(input: NewAccount, now: number): Promise<CreateAccountResult> {
     try {
-      return this.db
-        .transaction((): CreateAccountResult => {
-          const { lastInsertRowid } = this.db
-            .prepare(
+      return this.write((): CreateAccountResult => {
+          const { lastInsertRowid } = this
+            .sql(
               `INSERT INTO accounts (kind, email, password_hash, name, first_name, last_name, avatar_key, coins, created_at)
                VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)`,
             )
             .run(input.kind, input.email, input.passwordHash, input.name, input.firstName, input.lastName, input.avatarKey, now);
           const id = Number(lastInsertRowid);
           if (input.social !== undefined) {
-            this.db
-              .prepare('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)')
+            this
+              .sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)')
               .run(id, input.social.type, input.social.id);
             this.writeSocialFriends(id, input.social.type, input.social.friendIds);
           }
           this.moveCoins(this.account(id)!, input.startingCoins, 'starting_coins', now);
           return { ok: true, account: this.account(id)! };
-        })
-        .immediate();
+        });
     } catch (err) {
       if (isConstraint(err)) {
         if (err.message.includes('accounts.email')) return { ok: false, conflict: 'email' };
@@ -270,13 +293,13 @@ export class SqliteStore implements Store {
   }
 
   async findAccountByEmail(email: string): Promise<Account | null> {
-    const row = this.db.prepare('SELECT * FROM accounts WHERE email = ?').get(email) as AccountRow | undefined;
+    const row = this.sql('SELECT * FROM accounts WHERE email = ?').get(email) as AccountRow | undefined;
     return row === undefined ? null : toAccount(row);
   }
 
   async findAccountBySocial(type: SocialType, socialId: string): Promise<Account | null> {
-    const row = this.db
-      .prepare(
+    const row = this
+      .sql(
         `SELECT a.* FROM accounts a JOIN social_links s ON s.account_id = a.id
          WHERE s.social_type = ? AND s.social_id = ?`,
       )
@@ -285,37 +308,35 @@ export class SqliteStore implements Store {
   }
 
   async linkSocial(accountId: number, type: SocialType, socialId: string): Promise<SocialLinkResult> {
-    return this.db
-      .transaction((): SocialLinkResult => {
-        const owner = this.db
-          .prepare('SELECT account_id FROM social_links WHERE social_type = ? AND social_id = ?')
+    return this.write((): SocialLinkResult => {
+        const owner = this
+          .sql('SELECT account_id FROM social_links WHERE social_type = ? AND social_id = ?')
           .get(type, socialId) as { account_id: number } | undefined;
         if (owner !== undefined) return owner.account_id === accountId ? 'linked' : 'taken';
-        const own = this.db
-          .prepare('SELECT social_id FROM social_links WHERE account_id = ? AND social_type = ?')
+        const own = this
+          .sql('SELECT social_id FROM social_links WHERE account_id = ? AND social_type = ?')
           .get(accountId, type);
         if (own !== undefined) return 'has-other';
-        this.db.prepare('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(accountId, type, socialId);
+        this.sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(accountId, type, socialId);
         return 'linked';
-      })
-      .immediate();
+      });
   }
 
   private writeSocialFriends(accountId: number, type: SocialType, friendIds: string[]): void {
-    this.db.prepare('DELETE FROM social_friends WHERE account_id = ? AND social_type = ?').run(accountId, type);
-    const insert = this.db.prepare(
+    this.sql('DELETE FROM social_friends WHERE account_id = ? AND social_type = ?').run(accountId, type);
+    const insert = this.sql(
       'INSERT OR IGNORE INTO social_friends (account_id, social_type, friend_social_id) VALUES (?, ?, ?)',
     );
     for (const id of friendIds) insert.run(accountId, type, id);
   }
 
   async setSocialFriends(accountId: number, type: SocialType, friendIds: string[]): Promise<void> {
-    this.db.transaction(() => this.writeSocialFriends(accountId, type, friendIds)).immediate();
+    this.write(() => this.writeSocialFriends(accountId, type, friendIds));
   }
 
   async listSocialFriends(accountId: number, type: SocialType): Promise<Account[]> {
-    const rows = this.db
-      .prepare(
+    const rows = this
+      .sql(
         `SELECT a.* FROM social_friends f
          JOIN social_links s ON s.social_type = f.social_type AND s.social_id = f.friend_social_id
          JOIN accounts a ON a.id = s.account_id
@@ -327,21 +348,19 @@ export class SqliteStore implements Store {
   }
 
   async setPhone(accountId: number, mobileNo: string): Promise<void> {
-    this.db.prepare('UPDATE accounts SET mobile_no = ? WHERE id = ?').run(mobileNo, accountId);
+    this.sql('UPDATE accounts SET mobile_no = ? WHERE id = ?').run(mobileNo, accountId);
   }
 
   async setPassword(accountId: number, passwordHash: string): Promise<void> {
-    this.db
-      .transaction(() => {
-        this.db.prepare('UPDATE accounts SET password_hash = ? WHERE id = ?').run(passwordHash, accountId);
-        this.db.prepare('DELETE FROM sessions WHERE account_id = ?').run(accountId);
-      })
-      .immediate();
+    this.write(() => {
+        this.sql('UPDATE accounts SET password_hash = ? WHERE id = ?').run(passwordHash, accountId);
+        this.sql('DELETE FROM sessions WHERE account_id = ?').run(accountId);
+      });
   }
 
   private insertSession(s: NewSession): void {
-    this.db
-      .prepare(
+    this
+      .sql(
         `INSERT INTO sessions (token_hash, session_id_hash, account_id, device_id, device_type, created_at, expires_at)
          VALUES (?, ?, ?, ?, ?, ?, ?)`,
       )
@@ -353,8 +372,8 @@ export class SqliteStore implements Store {
   }
 
   async findSession(tokenHash: string, now: number): Promise<{ session: Session; account: Account } | null> {
-    const row = this.db
-      .prepare(
+    const row = this
+      .sql(
         `SELECT s.token_hash, s.session_id_hash, s.account_id, s.expires_at, a.*
          FROM sessions s JOIN accounts a ON a.id = s.account_id
          WHERE s.token_hash = ? AND s.expires_at > ?`,
@@ -368,68 +387,62 @@ export class SqliteStore implements Store {
   }
 
   async replaceSession(oldTokenHash: string, session: NewSession): Promise<void> {
-    this.db
-      .transaction(() => {
-        this.db.prepare('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);
+    this.write(() => {
+        this.sql('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);
         this.insertSession(session);
-      })
-      .immediate();
+      });
   }
 
   async deleteExpiredSessions(now: number): Promise<void> {
-    this.db.prepare('DELETE FROM sessions WHERE expires_at <= ?').run(now);
+    this.sql('DELETE FROM sessions WHERE expires_at <= ?').run(now);
   }
 
   async changeCoins(accountId: number, change: CoinChange, now: number): Promise<CoinChangeResult> {
-    return this.db
-      .transaction((): CoinChangeResult => {
+    return this.write((): CoinChangeResult => {
         const account = this.account(accountId);
         if (account === null) return { ok: false, refusal: 'no-account' };
         if (change.gate !== undefined && !this.gateOpen(accountId, change.gate, now)) return { ok: false, refusal: 'gated' };
         const moved = this.moveCoins(account, change.delta, change.reason, now);
         if (moved.ok && change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
         return moved;
-      })
-      .immediate();
+      });
   }
 
   async recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null> {
     const column = RESULT_COLUMNS[result.mode][result.won ? 'won' : 'lost'];
-    return this.db
-      .transaction((): MatchResultOutcome | null => {
+    return this.write((): MatchResultOutcome | null => {
         let account = this.account(accountId);
         if (account === null) return null;
-        this.db.prepare(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
-        this.db
-          .prepare('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)')
+        this.sql(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
+        this
+          .sql('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)')
           .run(accountId, result.mode, result.won ? 1 : 0, now);
         const { reward } = result;
         const rewarded = reward.gate === undefined || this.gateOpen(accountId, reward.gate, now);
         if (rewarded) {
           if (reward.gate !== undefined) this.claim(accountId, reward.gate.kind, now);
           if (reward.xp > 0) {
-            this.db.prepare('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
-            this.db.prepare('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
+            this.sql('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
+            this.sql('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
           }
           // A credit that would pass the balance limit is dropped; the result itself still counts.
           if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
         }
         account = this.account(accountId)!;
         return { rewarded, balance: account.coins };
-      })
-      .immediate();
+      });
   }
 
   async lastClaim(accountId: number, kind: string): Promise<number | null> {
-    const row = this.db
-      .prepare('SELECT MAX(claimed_at) AS at FROM reward_claims WHERE account_id = ? AND kind = ?')
+    const row = this
+      .sql('SELECT MAX(claimed_at) AS at FROM reward_claims WHERE account_id = ? AND kind = ?')
       .get(accountId, kind) as { at: number | null };
     return row.at;
   }
 
   async weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]> {
-    const rows = this.db
-      .prepare(
+    const rows = this
+      .sql(
         `SELECT a.*, w.points AS week_points FROM
            (SELECT account_id, SUM(points) AS points FROM xp_events WHERE created_at >= ? GROUP BY account_id) w
          JOIN accounts a ON a.id = w.account_id
@@ -442,8 +455,8 @@ export class SqliteStore implements Store {
   }
 
   async weeklyWins(accountId: number, since: number): Promise<{ ai: number; online: number }> {
-    const row = this.db
-      .prepare(
+    const row = this
+      .sql(
         `SELECT COALESCE(SUM(mode = 'ai'), 0) AS ai, COALESCE(SUM(mode = 'online'), 0) AS online
          FROM match_results WHERE account_id = ? AND won = 1 AND created_at >= ?`,
       )
@@ -452,40 +465,36 @@ export class SqliteStore implements Store {
   }
 
   async requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult> {
-    return this.db
-      .transaction((): BuddyRequestResult => {
+    return this.write((): BuddyRequestResult => {
         if (this.account(toId) === null) return 'no-account';
-        if (this.db.prepare('SELECT 1 FROM buddies WHERE account_id = ? AND buddy_id = ?').get(fromId, toId) !== undefined) {
+        if (this.sql('SELECT 1 FROM buddies WHERE account_id = ? AND buddy_id = ?').get(fromId, toId) !== undefined) {
           return 'already-buddies';
         }
-        const { changes } = this.db
-          .prepare('INSERT OR IGNORE INTO buddy_requests (from_id, to_id, created_at) VALUES (?, ?, ?)')
+        const { changes } = this
+          .sql('INSERT OR IGNORE INTO buddy_requests (from_id, to_id, created_at) VALUES (?, ?, ?)')
           .run(fromId, toId, now);
         return changes === 1 ? 'requested' : 'already-requested';
-      })
-      .immediate();
+      });
   }
 
   async answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean> {
-    return this.db
-      .transaction((): boolean => {
-        const { changes } = this.db.prepare('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(fromId, toId);
+    return this.write((): boolean => {
+        const { changes } = this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(fromId, toId);
         if (changes === 0) return false;
         if (accept) {
-          const insert = this.db.prepare('INSERT OR IGNORE INTO buddies (account_id, buddy_id, created_at) VALUES (?, ?, ?)');
+          const insert = this.sql('INSERT OR IGNORE INTO buddies (account_id, buddy_id, created_at) VALUES (?, ?, ?)');
           insert.run(fromId, toId, now);
           insert.run(toId, fromId, now);
           // A crossing request the other way is answered by the same acceptance.
-          this.db.prepare('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(toId, fromId);
+          this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(toId, fromId);
         }
         return true;
-      })
-      .immediate();
+      });
   }
 
   async listBuddies(accountId: number): Promise<Account[]> {
-    const rows = this.db
-      .prepare(
+    const rows = this
+      .sql(
         `SELECT a.* FROM buddies b JOIN accounts a ON a.id = b.buddy_id
          WHERE b.account_id = ? ORDER BY a.first_name, a.id`,
       )
@@ -494,33 +503,31 @@ export class SqliteStore implements Store {
   }
 
   async recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void> {
-    this.db.prepare('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(name, accountId, bytes, now);
+    this.sql('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(name, accountId, bytes, now);
   }
 
   async hasUpload(name: string): Promise<boolean> {
-    return this.db.prepare('SELECT 1 FROM audio_uploads WHERE name = ?').get(name) !== undefined;
+    return this.sql('SELECT 1 FROM audio_uploads WHERE name = ?').get(name) !== undefined;
   }
 
   async createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void> {
-    this.db.prepare('INSERT INTO password_resets (token_hash, account_id, expires_at) VALUES (?, ?, ?)').run(tokenHash, accountId, expiresAt);
+    this.sql('INSERT INTO password_resets (token_hash, account_id, expires_at) VALUES (?, ?, ?)').run(tokenHash, accountId, expiresAt);
   }
 
   async consumePasswordReset(tokenHash: string, now: number): Promise<number | null> {
-    return this.db
-      .transaction((): number | null => {
-        const row = this.db
-          .prepare('SELECT account_id FROM password_resets WHERE token_hash = ? AND used_at IS NULL AND expires_at > ?')
+    return this.write((): number | null => {
+        const row = this
+          .sql('SELECT account_id FROM password_resets WHERE token_hash = ? AND used_at IS NULL AND expires_at > ?')
           .get(tokenHash, now) as { account_id: number } | undefined;
         if (row === undefined) return null;
-        this.db.prepare('UPDATE password_resets SET used_at = ? WHERE token_hash = ?').run(now, tokenHash);
+        this.sql('UPDATE password_resets SET used_at = ? WHERE token_hash = ?').run(now, tokenHash);
         return row.account_id;
-      })
-      .immediate();
+      });
   }
 
   async queueMail(mail: { recipient: string; subject: string; body: string }, now: number): Promise<number> {
-    const { lastInsertRowid } = this.db
-      .prepare('INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)')
+    const { lastInsertRowid } = this
+      .sql('INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)')
       .run(mail.recipient, mail.subject, mail.body, now);
     return Number(lastInsertRowid);
   }

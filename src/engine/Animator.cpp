@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 
 namespace qp {
@@ -7,7 +8,8 @@ namespace qp {
 std::shared_ptr<const AnimatorController> AnimatorController::Panel() {
   static const auto panel = std::make_shared<const AnimatorController>(AnimatorController{
       "Panel", "Hidden", {"Hidden", "Shown"},
-      {{"Hidden", "Show", "Shown", 0.25f}, {"Hidden", "Open", "Shown", 0.25f}, {"Shown", "Close", "Hidden", 0.25f}}});
+      {{"Hidden", "Show", "Shown", 0.25f}, {"Hidden", "Open", "Shown", 0.25f}, {"Shown", "Close", "Hidden", 0.25f}},
+      true});
   return panel;
 }
 
@@ -47,6 +49,18 @@ float Animator::slide() const {
   return from + (target - from) * t;
 }
 
+void Animator::Start() {
+  if (RectTransform* rt = rectTransform(); rt && !layoutTaken_) shownPosition_ = rt->anchoredPosition;
+  layoutTaken_ = true;
+  ApplySlide();
+}
+
+void Animator::ApplySlide() {
+  RectTransform* rt = rectTransform();
+  if (!rt || !controller_->slides || !layoutTaken_) return;
+  rt->anchoredPosition = shownPosition_ + hiddenOffset * (1.0f - slide());
+}
+
 void Animator::Update() {
   if (blendTime_ < blendDuration_) blendTime_ += static_cast<float>(time().deltaTime);
   for (const auto& t : controller_->transitions) {
@@ -62,6 +76,7 @@ void Animator::Update() {
     if (blendTime_ < 0) blendTime_ = 0;
     break;
   }
+  ApplySlide();
 }
 
 }  // namespace qp

@@ -8,13 +8,16 @@
 // trigger fires as soon as a state that listens to it is reached.
 //
 // The panel controller has the states "Hidden" (initial) and "Shown": "Show" or "Open" slide the panel
-// in, "Close" slides it out. `slide()` tells a renderer how far in the panel is (0 hidden, 1 shown).
+// in, "Close" slides it out. The animator moves the panel's RectTransform itself, as an animation clip
+// would: shown, it stands where it was laid out; hidden, it waits `hiddenOffset` away (off screen, so
+// nothing on it can be touched); `slide()` says how far in it is (0 hidden, 1 shown).
 
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
 
 namespace qp {
@@ -33,6 +36,8 @@ struct AnimatorController {
   std::string initialState;
   std::vector<std::string> states;
   std::vector<Transition> transitions;
+  // Slides the animated object between its place ("Shown") and `Animator::hiddenOffset` ("Hidden").
+  bool slides = false;
 
   static std::shared_ptr<const AnimatorController> Panel();
   // "Idle" and "Blink", entered by the triggers of the same names.
@@ -55,12 +60,19 @@ class Animator : public MonoBehaviour {
   // For the panel controller: 0 fully hidden, 1 fully shown, in between while sliding.
   float slide() const;
   const AnimatorController& controller() const { return *controller_; }
+  Vector2 hiddenOffset{0, -1920};
+  // Where the panel stands when shown; taken from its layout when the animator starts.
+  void SetShownPosition(Vector2 position) { shownPosition_ = position; layoutTaken_ = true; ApplySlide(); }
   void SetController(std::shared_ptr<const AnimatorController> controller);
 
  protected:
+  void Start() override;
   void Update() override;
 
  private:
+  void ApplySlide();
+  Vector2 shownPosition_;
+  bool layoutTaken_ = false;
   std::shared_ptr<const AnimatorController> controller_;
   std::set<std::string> triggers_;
   std::string state_;

@@ -60,6 +60,7 @@ std::vector<Graphic*> EventSystem::GraphicsInDrawOrder() const {
 }
 
 Graphic* EventSystem::Raycast(Vector2 p) const {
+  if (!Canvas::Bounds().Contains(p)) return nullptr;  // off the screen nothing can be touched
   std::vector<Graphic*> graphics;
   std::vector<std::vector<Rect>> masks;
   Walk walk{&graphics, &masks, {}};
@@ -191,6 +192,7 @@ bool EventSystem::Press(std::string_view path, std::string* why) {
   RectTransform* rt = target->rectTransform();
   if (!rt) return fail("", " is not a UI object");
   Vector2 centre = rt->WorldRect().center();
+  if (!Canvas::Bounds().Contains(centre)) return fail("", " is off the screen");
   Graphic* hit = Raycast(centre);
   if (!hit) return fail("nothing takes the pointer at the centre of ", "");
   if (hit->gameObject() != target && !hit->transform()->IsChildOf(target->transform())) {

@@ -7,6 +7,9 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "support/TestEngine.h"
 
 namespace qp {
@@ -55,6 +58,29 @@ TEST_F(AnimatorTest, UnusedTriggerStaysSetUntilResetAndThenFiresWhenItCan) {
   t.Frame();
   t.Frame();
   EXPECT_EQ(panel->currentState(), "Shown");
+}
+
+TEST_F(AnimatorTest, HiddenPanelWaitsOffScreenSoItsButtonsCannotBeTouched) {
+  GameObject* canvas = GameObject::CreateUI("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* menu = GameObject::CreateUI("Menu", canvas->transform());
+  auto* slider = menu->AddComponent<Animator>();
+  menu->rectTransform()->Stretch();  // laid out after the animator was added, as builders do
+  GameObject* play = GameObject::CreateUI("Play", menu->transform());
+  play->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {300, 120});
+  play->AddComponent<Image>();
+  int clicks = 0;
+  play->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  t.Frame();
+  EXPECT_FALSE(t->eventSystem().Press("Canvas/Menu/Play"));
+  slider->SetTrigger("Show");
+  t.RunFor(0.3);
+  EXPECT_EQ(menu->rectTransform()->anchoredPosition, (Vector2{0, 0}));
+  EXPECT_TRUE(t->eventSystem().Press("Canvas/Menu/Play"));
+  EXPECT_EQ(clicks, 1);
+  slider->SetTrigger("Close");
+  t.RunFor(0.3);
+  EXPECT_FALSE(t->eventSystem().Press("Canvas/Menu/Play"));
 }
 
 TEST_F(AnimatorTest, DiceRollsWhileItsTriggerIsSet) {

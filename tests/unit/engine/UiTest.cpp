@@ -207,6 +207,7 @@ TEST_F(PointerTest, SliderFollowsThePointerAndToggleGroupsExcludeEachOther) {
   EXPECT_FLOAT_EQ(changed, 0.25f);
 
   GameObject* groupObject = GameObject::CreateUI("Group", canvas->transform());
+  groupObject->rectTransform()->Stretch();
   auto* group = groupObject->AddComponent<ToggleGroup>();
   std::vector<Toggle*> toggles;
   for (int i = 0; i < 3; ++i) {

@@ -155,11 +155,13 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     const call = API_CALLS[key];
     const publicCall = publicCalls[key];
     const sessionCall = sessionCalls[key];
-    const url = `${API_PREFIX}${call.path}`;
+    if ((sessionCall !== undefined) !== call.session || (publicCall !== undefined) === call.session) {
+      throw new Error(`${key} needs exactly one handler of its kind`);
+    }
     const rateLimited = rateLimitedCalls.has(key);
     app.route({
       method: call.method,
-      url,
+      url: `${API_PREFIX}${call.path}`,
       handler: async (request, reply) => {
         if (rateLimited) checkRate(request, reply);
         if (sessionCall !== undefined) return sessionCall(context, request, await authenticate(context, request));
@@ -204,6 +206,10 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   });
 
   await store.deleteExpiredSessions(now());
+  const pruning = setInterval(() => {
+    store.deleteExpiredSessions(now()).catch((err: Error) => log.error(`pruning sessions failed: ${err.message}`));
+  }, 3_600_000);
+  pruning.unref();
 
   return {
     app,
@@ -218,6 +224,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
       return url;
     },
     async close() {
+      clearInterval(pruning);
       await app.close();
       await store.close();
     },

@@ -137,11 +137,11 @@ describe('password reset', () => {
     const page = await fetch(link);
     assert.match(await page.text(), /<form method="post" action="reset">/);
     const token = new URL(link).searchParams.get('token')!;
-    const reset = (password: string) =>
+    const reset = (password: string, resetToken = token) =>
       fetch(new URL('/api/password/reset', t.url), {
         method: 'POST',
         headers: { 'content-type': 'application/x-www-form-urlencoded' },
-        body: new URLSearchParams({ token, password }).toString(),
+        body: new URLSearchParams({ token: resetToken, password }).toString(),
       }).then(async (r) => ({ http: r.status, body: await r.json() }));
 
     assert.deepEqual(await reset('fresh-password'), { http: 200, body: { status: '1', message: 'Your password has been changed' } });
@@ -153,12 +153,7 @@ describe('password reset', () => {
     await t.call('FORGOT_PASSWORD', { email: player.email });
     const late = new URL(/(http\S+)/.exec(mails().at(-1)!.body)![1]!).searchParams.get('token')!;
     t.clock.now += HOUR + 1;
-    const expired = await fetch(new URL('/api/password/reset', t.url), {
-      method: 'POST',
-      headers: { 'content-type': 'application/x-www-form-urlencoded' },
-      body: new URLSearchParams({ token: late, password: 'too-late' }).toString(),
-    });
-    assert.equal(expired.status, 400);
+    assert.equal((await reset('too-late', late)).http, 400);
   });
 });
 

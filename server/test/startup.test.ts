@@ -16,19 +16,27 @@ interface Run {
   stderr: string;
 }
 
-/** Runs the server until it prints its first line (then stops it) or exits by itself. */
-function run(env: Record<string, string>): Promise<Run> {
-  return new Promise((resolve) => {
-    const child = spawn(process.execPath, [MAIN], { env: { PATH: process.env.PATH ?? '', ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
+/** Starts the server; `firstLine` resolves with its first stdout line, `exit` with its exit code and stderr. */
+function launch(env: Record<string, string>) {
+  const child = spawn(process.execPath, [MAIN], { env: { PATH: process.env.PATH ?? '', ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  const firstLine = new Promise<string>((resolve) => {
     child.stdout.on('data', (d) => {
       stdout += d;
-      if (stdout.includes('\n')) child.kill('SIGTERM');
+      if (stdout.includes('\n')) resolve(stdout);
     });
-    child.stderr.on('data', (d) => (stderr += d));
-    child.on('close', (code) => resolve({ code, stdout, stderr }));
   });
+  const exit = new Promise<Run>((resolve) => child.on('close', (code) => resolve({ code, stdout, stderr })));
+  return { child, firstLine, exit };
+}
+
+/** Runs the server until it prints its first line (then stops it) or exits by itself. */
+function run(env: Record<string, string>): Promise<Run> {
+  const server = launch(env);
+  void server.firstLine.then(() => server.child.kill('SIGTERM'));
+  return server.exit;
 }
 
 describe('server start-up', () => {
@@ -47,18 +55,9 @@ describe('server start-up', () => {
   });
 
   test('on port 0 it prints one line with the port the system chose, and serves there', async () => {
-    const child = spawn(process.execPath, [MAIN], {
-      env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'port0') },
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
+    const { child, firstLine } = launch({ QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'port0') });
     try {
-      const line = await new Promise<string>((resolve) => {
-        let out = '';
-        child.stdout.on('data', (d) => {
-          out += d;
-          if (out.includes('\n')) resolve(out);
-        });
-      });
+      const line = await firstLine;
       const match = /^quillop-server listening on http:\/\/127\.0\.0\.1:(\d+)\n$/.exec(line);
       assert.ok(match, line);
       assert.notEqual(match[1], '0');
@@ -99,19 +98,14 @@ describe('server start-up', () => {
   });
 
   test('a port already taken is one line and exit 1', async () => {
-    const first = spawn(process.execPath, [MAIN], {
-      env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'taken') },
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
+    const first = launch({ QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
     try {
-      const port = await new Promise<string>((resolve) => {
-        first.stdout.on('data', (d) => resolve(/:(\d+)/.exec(String(d))![1]!));
-      });
+      const port = /:(\d+)\n/.exec(await first.firstLine)![1]!;
       const second = await run({ QUILLOP_PORT: port, QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
       assert.equal(second.code, 1);
       assert.match(second.stderr, /^quillop-server: cannot listen: [^\n]+\n$/);
     } finally {
-      first.kill('SIGTERM');
+      first.child.kill('SIGTERM');
     }
   });
 });

@@ -85,7 +85,7 @@ async function socialSignUp(ctx: ServerContext, form: Form) {
   if ((await ctx.store.findAccountBySocial(claim.type, claim.id)) !== null) return socialExists();
   const firstName = optionalName(form, 'first_name', '');
   const lastName = optionalName(form, 'last_name', '');
-  const name = optionalName(form, 'name', `${firstName}${lastName}`);
+  const name = optionalName(form, 'name', '') || `${firstName}${lastName}`;
   if (name === '') throw badRequest('"name" is missing');
   const created = await ctx.store.createAccount(
     {

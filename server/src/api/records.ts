@@ -81,19 +81,19 @@ export async function accountAnswer(ctx: ServerContext, account: Account, token:
 
 /** Answer of GET_USER_STATS. */
 export async function statsAnswer(ctx: ServerContext, account: Account) {
-  const xp = xpStanding(account.xpPoints);
+  const userProfile = await profile(ctx, account);
   return {
     status: '1',
     result: [
       {
         id: String(account.id),
         name: account.name,
-        coins: String(account.coins),
-        xp_level: String(xp.level),
-        xp_progress: progressText(xp.progress),
-        pending_time: await pendingTime(ctx, account),
+        coins: userProfile.coins,
+        xp_level: userProfile.xp_level,
+        xp_progress: userProfile.xp_value,
+        pending_time: userProfile.pending_time,
         ...results(account),
-        user_profile: await profile(ctx, account),
+        user_profile: userProfile,
       },
     ],
   };

@@ -64,6 +64,7 @@ CREATE TABLE sessions (
   expires_at      INTEGER NOT NULL
 );
 CREATE INDEX sessions_by_account ON sessions (account_id);
+CREATE INDEX sessions_by_expiry ON sessions (expires_at);
 CREATE TABLE coin_ledger (
   id            INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id    INTEGER NOT NULL REFERENCES accounts(id),

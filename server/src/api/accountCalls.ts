@@ -62,7 +62,7 @@ function socialClaimOf(ctx: ServerContext, form: Form): SocialClaim {
   if (!checkSocialProof(socialKey, type, id, proof, ctx.now(), socialProofMaxAgeSeconds)) {
     throw new ApiError(401, ErrorCode.INVALID_SOCIAL_USERID, 'The social login could not be verified');
   }
-  const list = form.optional('friend_ids', MAX_FRIEND_IDS * 130);
+  const list = form.optional('friend_ids', 64 * 1024);
   let friendIds: string[] | undefined;
   if (list !== undefined) {
     friendIds = list === '' ? [] : list.split(',');

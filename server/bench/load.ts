@@ -19,9 +19,11 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 
 async function main(): Promise<void> {
   const root = packageRoot();
-  const paths = (JSON.parse(readFileSync(path.join(root, '..', 'resources', 'Configuration', 'Configuration.json'), 'utf8')) as {
-    API: Record<string, string>;
-  }).API;
+  const paths = (
+    JSON.parse(readFileSync(path.join(root, '..', 'resources', 'Configuration', 'Configuration.json'), 'utf8')) as {
+      API: Record<string, string>;
+    }
+  ).API;
   const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-bench-'));
   const server = spawn(process.execPath, [path.join(root, 'dist', 'src', 'main.js')], {
     env: {
@@ -46,7 +48,13 @@ async function main(): Promise<void> {
     });
     const url = (key: string) => `${base}/api/${paths[key]}`;
     const form = { 'content-type': 'application/x-www-form-urlencoded' };
-    const loginBody = new URLSearchParams({ email: 'bench@example.com', password: 'bench-password', device_id: 'bench', device_type: 'A', device_token: '1234' }).toString();
+    const loginBody = new URLSearchParams({
+      email: 'bench@example.com',
+      password: 'bench-password',
+      device_id: 'bench',
+      device_type: 'A',
+      device_token: '1234',
+    }).toString();
     const signUp = await fetch(url('SIGN_UP'), {
       method: 'POST',
       headers: form,
@@ -56,7 +64,12 @@ async function main(): Promise<void> {
 
     const calls = {
       LOGIN: { url: url('LOGIN'), method: 'POST', headers: form, body: loginBody },
-      UPDATE_USER_COINS: { url: url('UPDATE_USER_COINS'), method: 'POST', headers: { ...form, authorization: `Bearer ${signUp.token}` }, body: coinsBody },
+      UPDATE_USER_COINS: {
+        url: url('UPDATE_USER_COINS'),
+        method: 'POST',
+        headers: { ...form, authorization: `Bearer ${signUp.token}` },
+        body: coinsBody,
+      },
     };
     const figures: Record<string, { rps: number[]; p50: number[]; p99: number[]; bad: number }> = {};
     for (let round = 0; round < rounds; round++) {

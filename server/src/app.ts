@@ -7,7 +7,15 @@ import Fastify, { type FastifyError, type FastifyInstance, type FastifyReply, ty
 import { mkdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { forgotPassword, guestLogin, login, connectSocial, resetPassword, resetPasswordPage, signUp } from './api/accountCalls.js';
+import {
+  forgotPassword,
+  guestLogin,
+  login,
+  connectSocial,
+  resetPassword,
+  resetPasswordPage,
+  signUp,
+} from './api/accountCalls.js';
 import { API_CALLS, API_PREFIX, type ApiKey } from './api/calls.js';
 import { ApiError, ErrorCode } from './api/errors.js';
 import * as player from './api/playerCalls.js';
@@ -137,19 +145,24 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     return payload;
   });
   app.addHook('onResponse', async (request, reply) => {
-    log.debug(`${request.method} ${request.routeOptions.url ?? '(no route)'} ${reply.statusCode} ${reply.elapsedTime.toFixed(1)} ms`);
+    log.debug(
+      `${request.method} ${request.routeOptions.url ?? '(no route)'} ${reply.statusCode} ${reply.elapsedTime.toFixed(1)} ms`,
+    );
   });
 
   app.setErrorHandler((error: FastifyError | ApiError, _request, reply) => {
     if (error instanceof ApiError) {
       return reply.code(error.httpStatus).send({ status: error.status, message: error.message, ...error.extra });
     }
-    const code = typeof error.statusCode === 'number' && error.statusCode >= 400 && error.statusCode < 500 ? error.statusCode : 500;
+    const code =
+      typeof error.statusCode === 'number' && error.statusCode >= 400 && error.statusCode < 500 ? error.statusCode : 500;
     if (code === 500) log.error(`unexpected failure: ${error.stack ?? error.message}`);
     const message = code === 500 ? 'Internal error' : layerErrorMessage(code);
     return reply.code(code).send({ status: ErrorCode.INTERNAL_ERROR, message });
   });
-  app.setNotFoundHandler((_request, reply) => reply.code(404).send({ status: ErrorCode.INTERNAL_ERROR, message: 'No such call' }));
+  app.setNotFoundHandler((_request, reply) =>
+    reply.code(404).send({ status: ErrorCode.INTERNAL_ERROR, message: 'No such call' }),
+  );
 
   for (const key of Object.keys(API_CALLS) as ApiKey[]) {
     const call = API_CALLS[key];

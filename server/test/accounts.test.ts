@@ -46,7 +46,14 @@ describe('e-mail and guest accounts', () => {
 
   test('calls with a missing, malformed, unknown or expired token answer "15"', async () => {
     const player = await signUpPlayer(t);
-    const headers = ['', 'Bearer', `Basic ${player.token}`, 'Bearer not-a-real-token-at-all', `Bearer ${player.token}x`, `bearer  ${player.token}`];
+    const headers = [
+      '',
+      'Bearer',
+      `Basic ${player.token}`,
+      'Bearer not-a-real-token-at-all',
+      `Bearer ${player.token}x`,
+      `bearer  ${player.token}`,
+    ];
     for (const authorization of headers) {
       const answer = await t.raw('GET_USER_STATS', { headers: authorization ? { authorization } : {} });
       assert.deepEqual([answer.http, answer.body.status], [401, '15'], JSON.stringify(authorization));
@@ -119,7 +126,8 @@ describe('password reset', () => {
     await t.close();
   });
 
-  const mails = () => outbox.prepare('SELECT recipient, body FROM outbox ORDER BY id').all() as { recipient: string; body: string }[];
+  const mails = () =>
+    outbox.prepare('SELECT recipient, body FROM outbox ORDER BY id').all() as { recipient: string; body: string }[];
 
   test('known and unknown addresses get the same answer; only the known one gets mail', async () => {
     const player = await signUpPlayer(t);
@@ -127,7 +135,10 @@ describe('password reset', () => {
     const unknown = await t.call('FORGOT_PASSWORD', { email: 'stranger@example.com' });
     assert.deepEqual([known.http, known.body], [unknown.http, unknown.body]);
     assert.equal(known.body.status, '1');
-    assert.deepEqual(mails().map((m) => m.recipient), [player.email]);
+    assert.deepEqual(
+      mails().map((m) => m.recipient),
+      [player.email],
+    );
   });
 
   test('the mailed link sets a new password once, ends the sessions and expires after an hour', async () => {
@@ -144,7 +155,10 @@ describe('password reset', () => {
         body: new URLSearchParams({ token: resetToken, password }).toString(),
       }).then(async (r) => ({ http: r.status, body: await r.json() }));
 
-    assert.deepEqual(await reset('fresh-password'), { http: 200, body: { status: '1', message: 'Your password has been changed' } });
+    assert.deepEqual(await reset('fresh-password'), {
+      http: 200,
+      body: { status: '1', message: 'Your password has been changed' },
+    });
     assert.equal((await reset('again')).http, 400, 'a link works once');
     assert.equal((await t.call('GET_USER_STATS', {}, player.token)).body.status, '15');
     assert.equal((await t.call('LOGIN', { email: player.email, password: player.password })).http, 401);
@@ -185,15 +199,28 @@ describe('credentials at rest and in the log', () => {
       const guest = (await t.call('GUEST_LOGIN', DEVICE)).body;
       await t.call('FORGOT_PASSWORD', { email: player.email });
       const db = new Database(t.server.context.settings.dbFile, { readonly: true });
-      const resetToken = new URL(/(http\S+)/.exec((db.prepare('SELECT body FROM outbox').get() as { body: string }).body)![1]!).searchParams.get('token')!;
-      const hashes = db.prepare('SELECT password_hash FROM accounts WHERE password_hash IS NOT NULL').all() as { password_hash: string }[];
+      const resetToken = new URL(
+        /(http\S+)/.exec((db.prepare('SELECT body FROM outbox').get() as { body: string }).body)![1]!,
+      ).searchParams.get('token')!;
+      const hashes = db.prepare('SELECT password_hash FROM accounts WHERE password_hash IS NOT NULL').all() as {
+        password_hash: string;
+      }[];
       db.close();
       assert.ok(hashes.every((h) => h.password_hash.startsWith('scrypt$')));
 
       const dbFile = t.server.context.settings.dbFile;
-      const stored = [dbFile, `${dbFile}-wal`].filter(existsSync).map((f) => readFileSync(f).toString('latin1')).join('');
+      const stored = [dbFile, `${dbFile}-wal`]
+        .filter(existsSync)
+        .map((f) => readFileSync(f).toString('latin1'))
+        .join('');
       const logged = t.logLines.join('');
-      const secrets = { password: player.password, token: player.token, session: player.sessionId, guestToken: guest.token, guestSession: guest.result[0].user_session.session_id };
+      const secrets = {
+        password: player.password,
+        token: player.token,
+        session: player.sessionId,
+        guestToken: guest.token,
+        guestSession: guest.result[0].user_session.session_id,
+      };
       for (const [name, secret] of Object.entries(secrets)) {
         assert.ok(!stored.includes(secret), `${name} is in the database`);
         assert.ok(!logged.includes(secret), `${name} is in the log`);

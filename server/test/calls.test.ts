@@ -57,7 +57,12 @@ describe('the configured calls', () => {
   test('the configuration names every call once, with the path the server serves', () => {
     const paths = configuredPaths();
     assert.equal(paths.DOMAIN, 'http://127.0.0.1:4321/api/');
-    assert.deepEqual(Object.keys(paths).filter((k) => k !== 'DOMAIN').sort(), [...API_KEYS].sort());
+    assert.deepEqual(
+      Object.keys(paths)
+        .filter((k) => k !== 'DOMAIN')
+        .sort(),
+      [...API_KEYS].sort(),
+    );
     for (const key of API_KEYS) assert.equal(paths[key], API_CALLS[key].path, key);
   });
 
@@ -97,35 +102,119 @@ describe('what the game reads from each answer', () => {
     {
       name: 'SIGN_UP (e-mail)',
       key: 'SIGN_UP',
-      fields: () => ({ email: 'dora@example.com', password: 'pw', name: 'Dora', role: 'user', ...DEVICE, first_name: 'Dora', last_name: '' }),
+      fields: () => ({
+        email: 'dora@example.com',
+        password: 'pw',
+        name: 'Dora',
+        role: 'user',
+        ...DEVICE,
+        first_name: 'Dora',
+        last_name: '',
+      }),
       reads: RECORD,
     },
     { name: 'SIGN_UP (social)', key: 'SIGN_UP', reads: SOCIAL_RECORD },
-    { name: 'LOGIN (e-mail)', key: 'LOGIN', fields: () => ({ email: alice.email, password: alice.password, ...DEVICE }), reads: RECORD },
+    {
+      name: 'LOGIN (e-mail)',
+      key: 'LOGIN',
+      fields: () => ({ email: alice.email, password: alice.password, ...DEVICE }),
+      reads: RECORD,
+    },
     { name: 'LOGIN (social)', key: 'LOGIN', fields: () => socialForm(t, 'fb-carol', 'Carol'), reads: SOCIAL_RECORD },
     { name: 'GUEST_LOGIN', key: 'GUEST_LOGIN', fields: () => DEVICE, reads: RECORD },
-    { name: 'CONNECT_FB', key: 'CONNECT_FB', token: () => alice.token, fields: () => socialForm(t, 'fb-alice', 'Alice', ['fb-carol']), reads: SOCIAL_RECORD },
-    { name: 'GET_USER_STATS', key: 'GET_USER_STATS', token: () => bob.token, reads: [
-      'result.0.ai_game_result.win', 'result.0.ai_game_result.lost', 'result.0.online_game_result.win',
-      'result.0.online_game_result.lost', 'result.0.coins', 'result.0.xp_level', 'result.0.xp_progress', 'result.0.pending_time',
-    ] },
-    { name: 'UPDATE_BONUS', key: 'UPDATE_BONUS', token: () => bob.token, fields: () => ({ coins: '150' }), reads: ['result.0.pending_time', 'result.0.coins'] },
-    { name: 'SAVE_AI_GAME', key: 'SAVE_AI_GAME', token: () => bob.token, fields: () => ({ game_status: 'W', bet_coins: '100' }), reads: ['status'] },
-    { name: 'UPDATE_USER_COINS', key: 'UPDATE_USER_COINS', token: () => bob.token, fields: () => ({ user_id: bob.id, txn_type: 'C', coins: '-20' }), reads: ['result.user.0.user_profile.coins'] },
-    { name: 'UPDATE_PHONE', key: 'UPDATE_PHONE', token: () => bob.token, fields: () => ({ user_id: bob.id, mobile_no: '5550123456' }), reads: ['result.user.0.user_profile.mobile_no'] },
-    { name: 'REQUEST_BUDDY', key: 'REQUEST_BUDDY', token: () => alice.token, fields: () => ({ friend_id: bob.id }), reads: ['status'] },
-    { name: 'ACCEPT_BUDDY', key: 'ACCEPT_BUDDY', token: () => bob.token, fields: () => ({ from_user_id: alice.id, to_user_id: bob.id }), reads: ['status'] },
-    { name: 'GET_BUDDY', key: 'GET_BUDDY', token: () => bob.token, reads: [
-      'result.0.friends.0.first_name', 'result.0.friends.0.xp_level', 'result.0.friends.0.friend_id', 'result.0.friends.0.user_image',
-    ] },
-    { name: 'GET_FB_FRIENDS', key: 'GET_FB_FRIENDS', token: () => carolToken, reads: [
-      'result.0.friends.0.name', 'result.0.friends.0.friend_profile.0.user_id',
-      'result.0.friends.0.friend_profile.0.xp_level', 'result.0.friends.0.friend_profile.0.user_image',
-    ] },
+    {
+      name: 'CONNECT_FB',
+      key: 'CONNECT_FB',
+      token: () => alice.token,
+      fields: () => socialForm(t, 'fb-alice', 'Alice', ['fb-carol']),
+      reads: SOCIAL_RECORD,
+    },
+    {
+      name: 'GET_USER_STATS',
+      key: 'GET_USER_STATS',
+      token: () => bob.token,
+      reads: [
+        'result.0.ai_game_result.win',
+        'result.0.ai_game_result.lost',
+        'result.0.online_game_result.win',
+        'result.0.online_game_result.lost',
+        'result.0.coins',
+        'result.0.xp_level',
+        'result.0.xp_progress',
+        'result.0.pending_time',
+      ],
+    },
+    {
+      name: 'UPDATE_BONUS',
+      key: 'UPDATE_BONUS',
+      token: () => bob.token,
+      fields: () => ({ coins: '150' }),
+      reads: ['result.0.pending_time', 'result.0.coins'],
+    },
+    {
+      name: 'SAVE_AI_GAME',
+      key: 'SAVE_AI_GAME',
+      token: () => bob.token,
+      fields: () => ({ game_status: 'W', bet_coins: '100' }),
+      reads: ['status'],
+    },
+    {
+      name: 'UPDATE_USER_COINS',
+      key: 'UPDATE_USER_COINS',
+      token: () => bob.token,
+      fields: () => ({ user_id: bob.id, txn_type: 'C', coins: '-20' }),
+      reads: ['result.user.0.user_profile.coins'],
+    },
+    {
+      name: 'UPDATE_PHONE',
+      key: 'UPDATE_PHONE',
+      token: () => bob.token,
+      fields: () => ({ user_id: bob.id, mobile_no: '5550123456' }),
+      reads: ['result.user.0.user_profile.mobile_no'],
+    },
+    {
+      name: 'REQUEST_BUDDY',
+      key: 'REQUEST_BUDDY',
+      token: () => alice.token,
+      fields: () => ({ friend_id: bob.id }),
+      reads: ['status'],
+    },
+    {
+      name: 'ACCEPT_BUDDY',
+      key: 'ACCEPT_BUDDY',
+      token: () => bob.token,
+      fields: () => ({ from_user_id: alice.id, to_user_id: bob.id }),
+      reads: ['status'],
+    },
+    {
+      name: 'GET_BUDDY',
+      key: 'GET_BUDDY',
+      token: () => bob.token,
+      reads: [
+        'result.0.friends.0.first_name',
+        'result.0.friends.0.xp_level',
+        'result.0.friends.0.friend_id',
+        'result.0.friends.0.user_image',
+      ],
+    },
+    {
+      name: 'GET_FB_FRIENDS',
+      key: 'GET_FB_FRIENDS',
+      token: () => carolToken,
+      reads: [
+        'result.0.friends.0.name',
+        'result.0.friends.0.friend_profile.0.user_id',
+        'result.0.friends.0.friend_profile.0.xp_level',
+        'result.0.friends.0.friend_profile.0.user_image',
+      ],
+    },
     { name: 'FORGOT_PASSWORD', key: 'FORGOT_PASSWORD', fields: () => ({ email: alice.email }), reads: ['status'] },
-    { name: 'LEADERBOARD', key: 'LEADERBOARD', token: () => bob.token, reads: [
-      'rem_week_days', 'result.0.user_id', 'result.0.user_full_name', 'result.0.user_image',
-    ] },
+    {
+      name: 'LEADERBOARD',
+      key: 'LEADERBOARD',
+      token: () => bob.token,
+      reads: ['rem_week_days', 'result.0.user_id', 'result.0.user_full_name', 'result.0.user_image'],
+    },
   ];
 
   test('each answer has "status" "1" and every member the game reads, all values strings', async () => {
@@ -180,7 +269,11 @@ describe('what the game reads from each answer', () => {
     form.append('session_id', bob.sessionId);
     const wav = makeWav(4410);
     form.append('sound_content', new Blob([wav], { type: 'audio/wav' }), 'myAudio.wav');
-    const answer = await send(t.urlOf('SEND_AUDIO'), { method: 'POST', headers: { authorization: `Bearer ${bob.token}` }, body: form });
+    const answer = await send(t.urlOf('SEND_AUDIO'), {
+      method: 'POST',
+      headers: { authorization: `Bearer ${bob.token}` },
+      body: form,
+    });
     assert.equal(answer.body?.status, '1', answer.text);
     assert.deepEqual(nonStrings(answer.body), []);
     const fetched = await fetch(answer.body.filename);

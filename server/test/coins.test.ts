@@ -16,7 +16,8 @@ async function balance(t: TestServer, p: Player): Promise<number> {
   return Number((await t.call('GET_USER_STATS', {}, p.token)).body.result[0].coins);
 }
 
-const coinChange = (t: TestServer, p: Player, coins: string) => t.call('UPDATE_USER_COINS', { user_id: p.id, txn_type: 'C', coins }, p.token);
+const coinChange = (t: TestServer, p: Player, coins: string) =>
+  t.call('UPDATE_USER_COINS', { user_id: p.id, txn_type: 'C', coins }, p.token);
 
 /** Every account's ledger adds up to its balance, and no ledger line left a balance below zero. */
 function assertLedgerBalances(dbFile: string): void {
@@ -110,7 +111,8 @@ describe('coin rules', () => {
 
   test('a win against the computer pays once per interval, while every result still counts', async () => {
     const p = await signUpPlayer(t);
-    const save = (game_status: string) => t.call('SAVE_AI_GAME', { game_status, bet_coins: game_status === 'W' ? '100' : '0' }, p.token);
+    const save = (game_status: string) =>
+      t.call('SAVE_AI_GAME', { game_status, bet_coins: game_status === 'W' ? '100' : '0' }, p.token);
     assert.deepEqual((await save('W')).body.result[0], { rewarded: '1', coins: '2100' });
     assert.deepEqual((await save('W')).body.result[0], { rewarded: '0', coins: '2100' });
     t.clock.now += 300_000;
@@ -179,14 +181,19 @@ describe('parallel coin changes', () => {
       const post = (url: string, key: 'SIGN_UP' | 'UPDATE_USER_COINS', fields: Record<string, string>, token?: string) =>
         send(`${url}/api/${paths[key]}`, {
           method: API_CALLS[key].method,
-          headers: { 'content-type': 'application/x-www-form-urlencoded', ...(token ? { authorization: `Bearer ${token}` } : {}) },
+          headers: {
+            'content-type': 'application/x-www-form-urlencoded',
+            ...(token ? { authorization: `Bearer ${token}` } : {}),
+          },
           body: new URLSearchParams(fields).toString(),
         });
       const signUp = await post(urls[0]!, 'SIGN_UP', { email: 'shared@example.com', password: 'pw', name: 'Shared' });
       const { token } = signUp.body;
       const id = signUp.body.result[0].id;
       const answers = await Promise.all(
-        Array.from({ length: 120 }, (_, i) => post(urls[i % 2]!, 'UPDATE_USER_COINS', { user_id: id, txn_type: 'C', coins: '-20' }, token)),
+        Array.from({ length: 120 }, (_, i) =>
+          post(urls[i % 2]!, 'UPDATE_USER_COINS', { user_id: id, txn_type: 'C', coins: '-20' }, token),
+        ),
       );
       assert.deepEqual(
         [answers.filter((a) => a.http === 200).length, answers.filter((a) => a.http === 409).length],

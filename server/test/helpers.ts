@@ -169,7 +169,9 @@ export function socialForm(t: TestServer, socialId: string, first: string, frien
 
 /** Follows "a.0.b" through a parsed answer. */
 export function at(value: unknown, memberPath: string): unknown {
-  return memberPath.split('.').reduce<unknown>((v, key) => (v === null || typeof v !== 'object' ? undefined : (v as any)[key]), value);
+  return memberPath
+    .split('.')
+    .reduce<unknown>((v, key) => (v === null || typeof v !== 'object' ? undefined : (v as any)[key]), value);
 }
 
 /** A canonical 44-byte-header WAV of 16-bit mono PCM. */

@@ -58,8 +58,21 @@ describe('malformed input', () => {
       ['phone of letters', 'UPDATE_PHONE', form(`user_id=${p.id}&mobile_no=abcdefghij`), 400],
       ['social id with a separator', 'CONNECT_FB', form('social_id=a:b&social_type=F&social_proof=1.aa'), 400],
       ['social type unknown', 'CONNECT_FB', form('social_id=abc&social_type=X'), 400],
-      ['multipart without a closing boundary', 'SEND_AUDIO', form('--xyz\r\ncontent-disposition: form-data; name="session_id"\r\n\r\nabc', 'multipart/form-data; boundary=xyz'), 400],
-      ['multipart with a file in the wrong field', 'UPDATE_PHONE', form(`--b\r\ncontent-disposition: form-data; name="f"; filename="a.wav"\r\n\r\nabc\r\n--b--\r\n`, 'multipart/form-data; boundary=b'), 400],
+      [
+        'multipart without a closing boundary',
+        'SEND_AUDIO',
+        form('--xyz\r\ncontent-disposition: form-data; name="session_id"\r\n\r\nabc', 'multipart/form-data; boundary=xyz'),
+        400,
+      ],
+      [
+        'multipart with a file in the wrong field',
+        'UPDATE_PHONE',
+        form(
+          `--b\r\ncontent-disposition: form-data; name="f"; filename="a.wav"\r\n\r\nabc\r\n--b--\r\n`,
+          'multipart/form-data; boundary=b',
+        ),
+        400,
+      ],
     ];
     for (const [name, key, init, http] of cases) assertCleanRefusal(await t.raw(key, init), name, http);
   });
@@ -67,13 +80,17 @@ describe('malformed input', () => {
   test('a huge body is cut off with 413 and the server goes on serving', async () => {
     const huge = `email=a%40b.co&password=x&name=${'n'.repeat(10 * 1024 * 1024)}`;
     assertCleanRefusal(await t.raw('SIGN_UP', form(huge)), 'huge form', 413);
-    assertCleanRefusal(await t.raw('LOGIN', form(JSON.stringify({ email: 'x'.repeat(200_000) }), 'application/json')), 'huge JSON', 413);
+    assertCleanRefusal(
+      await t.raw('LOGIN', form(JSON.stringify({ email: 'x'.repeat(200_000) }), 'application/json')),
+      'huge JSON',
+      413,
+    );
     assert.equal((await t.call('GET_USER_STATS', {}, p.token)).body.status, '1');
   });
 
   test('SQL-like text is kept as text: the account works and reads back unchanged', async () => {
     const name = "Robert'); DROP TABLE accounts;--";
-    const email = "o'brien\"--@example.com";
+    const email = 'o\'brien"--@example.com';
     const password = "' OR ''='";
     const signUp = await t.call('SIGN_UP', { email, password, name });
     assert.equal(signUp.body.status, '1', signUp.text);
@@ -85,7 +102,12 @@ describe('malformed input', () => {
   });
 
   test('unknown paths and methods answer 404 in the same JSON shape', async () => {
-    for (const [method, route] of [['GET', '/api/nothing'], ['DELETE', '/api/user/login'], ['GET', '/'], ['POST', '/api/leaderboard']]) {
+    for (const [method, route] of [
+      ['GET', '/api/nothing'],
+      ['DELETE', '/api/user/login'],
+      ['GET', '/'],
+      ['POST', '/api/leaderboard'],
+    ]) {
       const response = await fetch(new URL(route!, t.url), { method });
       const text = await response.text();
       assertCleanRefusal({ http: response.status, body: JSON.parse(text), text }, `${method} ${route}`, 404);
@@ -98,27 +120,47 @@ describe('malformed input', () => {
       seed = (seed * 1103515245 + 12345) % 2 ** 31;
       return seed >>> 8;
     };
-    const types = ['application/x-www-form-urlencoded', 'application/json', 'multipart/form-data; boundary=zz', 'text/plain', 'application/octet-stream'];
+    const types = [
+      'application/x-www-form-urlencoded',
+      'application/json',
+      'multipart/form-data; boundary=zz',
+      'text/plain',
+      'application/octet-stream',
+    ];
     for (let i = 0; i < 200; i++) {
       const key = API_KEYS[next() % API_KEYS.length]!;
       const bytes = Buffer.from(Array.from({ length: next() % 300 }, () => next() % 256));
       const init: RequestInit =
         API_CALLS[key].method === 'GET'
           ? { headers: { authorization: `Bearer ${bytes.toString('base64url').slice(0, 40)}` } }
-          : { method: 'POST', headers: { 'content-type': types[next() % types.length]!, authorization: `Bearer ${p.token}` }, body: bytes };
+          : {
+              method: 'POST',
+              headers: { 'content-type': types[next() % types.length]!, authorization: `Bearer ${p.token}` },
+              body: bytes,
+            };
       const answer = await t.raw(key, init);
       assert.ok(answer.http < 500, `${key} with ${bytes.toString('hex')}: ${answer.http} ${answer.text}`);
     }
 
     // Valid bodies with a few bytes changed, dropped or repeated reach deeper into the parsers.
     const upload = [
-      '--zz\r\ncontent-disposition: form-data; name="session_id"\r\n\r\n', p.sessionId, '\r\n',
+      '--zz\r\ncontent-disposition: form-data; name="session_id"\r\n\r\n',
+      p.sessionId,
+      '\r\n',
       '--zz\r\ncontent-disposition: form-data; name="sound_content"; filename="myAudio.wav"\r\n',
       'content-type: audio/wav\r\n\r\n',
     ].join('');
     const bodies: [ApiKey, string, Buffer][] = [
-      ['SEND_AUDIO', 'multipart/form-data; boundary=zz', Buffer.concat([Buffer.from(upload), makeWav(64), Buffer.from('\r\n--zz--\r\n')])],
-      ['SIGN_UP', 'application/x-www-form-urlencoded', Buffer.from('email=a%40b.co&password=pw&name=N&device_id=d&device_type=A')],
+      [
+        'SEND_AUDIO',
+        'multipart/form-data; boundary=zz',
+        Buffer.concat([Buffer.from(upload), makeWav(64), Buffer.from('\r\n--zz--\r\n')]),
+      ],
+      [
+        'SIGN_UP',
+        'application/x-www-form-urlencoded',
+        Buffer.from('email=a%40b.co&password=pw&name=N&device_id=d&device_type=A'),
+      ],
       ['UPDATE_USER_COINS', 'application/json', Buffer.from(JSON.stringify({ user_id: p.id, txn_type: 'C', coins: '-1' }))],
     ];
     for (let i = 0; i < 300; i++) {
@@ -132,7 +174,11 @@ describe('malformed input', () => {
         else if (how === 1) damaged.splice(where, 1 + (next() % 8));
         else damaged.splice(where, 0, ...damaged.slice(where, where + 1 + (next() % 8)));
       }
-      const answer = await t.raw(key, { method: 'POST', headers: { 'content-type': type, authorization: `Bearer ${p.token}` }, body: Buffer.from(damaged) });
+      const answer = await t.raw(key, {
+        method: 'POST',
+        headers: { 'content-type': type, authorization: `Bearer ${p.token}` },
+        body: Buffer.from(damaged),
+      });
       assert.ok(answer.http < 500, `${key} with ${Buffer.from(damaged).toString('hex')}: ${answer.http} ${answer.text}`);
     }
     assert.equal((await t.call('GET_USER_STATS', {}, p.token)).body.status, '1');

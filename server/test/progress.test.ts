@@ -32,7 +32,11 @@ describe('experience and the week', () => {
     ];
     for (const [now, start, left] of cases) {
       const ms = Date.parse(now);
-      assert.deepEqual([new Date(weekStart(ms)).toISOString(), remainingWeekDays(ms)], [new Date(start).toISOString(), left], now);
+      assert.deepEqual(
+        [new Date(weekStart(ms)).toISOString(), remainingWeekDays(ms)],
+        [new Date(start).toISOString(), left],
+        now,
+      );
     }
   });
 });
@@ -54,7 +58,10 @@ describe('weekly leaderboard', () => {
     const board = (await t.call('LEADERBOARD', {}, players[0]!.token)).body;
     assert.deepEqual(
       board.result.map((r: { user_id: string; rank: string }) => [r.rank, r.user_id]),
-      players.slice(2).reverse().map((p, i) => [String(i + 1), p.id]),
+      players
+        .slice(2)
+        .reverse()
+        .map((p, i) => [String(i + 1), p.id]),
     );
     assert.equal(board.result[0].user_full_name, 'P11');
 

@@ -15,14 +15,26 @@ function mutated(change: (wav: Buffer) => Buffer | void): Buffer {
 describe('WAV check', () => {
   const cases: [string, Buffer, boolean][] = [
     ['the game recording: 5 s of 44.1 kHz mono', makeWav(5 * 44100), true],
-    ['stereo 16-bit', mutated((w) => { w.writeUInt16LE(2, 22); w.writeUInt32LE(44100 * 4, 28); w.writeUInt16LE(4, 32); }), true],
-    ['an extra LIST chunk', (() => {
-      const base = makeWav(100);
-      const list = Buffer.concat([Buffer.from('LIST'), Buffer.from([4, 0, 0, 0]), Buffer.from('INFO')]);
-      const out = Buffer.concat([base.subarray(0, 36), list, base.subarray(36)]);
-      out.writeUInt32LE(out.length - 8, 4);
-      return out;
-    })(), true],
+    [
+      'stereo 16-bit',
+      mutated((w) => {
+        w.writeUInt16LE(2, 22);
+        w.writeUInt32LE(44100 * 4, 28);
+        w.writeUInt16LE(4, 32);
+      }),
+      true,
+    ],
+    [
+      'an extra LIST chunk',
+      (() => {
+        const base = makeWav(100);
+        const list = Buffer.concat([Buffer.from('LIST'), Buffer.from([4, 0, 0, 0]), Buffer.from('INFO')]);
+        const out = Buffer.concat([base.subarray(0, 36), list, base.subarray(36)]);
+        out.writeUInt32LE(out.length - 8, 4);
+        return out;
+      })(),
+      true,
+    ],
     ['not RIFF', mutated((w) => void w.write('RIFX', 0, 'latin1')), false],
     ['not WAVE', mutated((w) => void w.write('AVI ', 8, 'latin1')), false],
     ['8-bit samples', mutated((w) => void w.writeUInt16LE(8, 34)), false],

@@ -74,7 +74,8 @@ export async function readForm(request: FastifyRequest, fileField?: string): Pro
         }
         file = { field: part.fieldname, data: await part.toBuffer() };
       } else {
-        if (typeof part.value !== 'string' || fields.has(part.fieldname)) throw badRequest(`"${part.fieldname}" must be a single text value`);
+        if (typeof part.value !== 'string' || fields.has(part.fieldname))
+          throw badRequest(`"${part.fieldname}" must be a single text value`);
         fields.set(part.fieldname, part.value);
       }
     }

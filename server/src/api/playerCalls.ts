@@ -47,10 +47,18 @@ function creditRules(ctx: ServerContext, coins: number): CoinChange[] {
   if (s.freeCredits) return [{ delta: coins, reason: 'free_credit' }];
   const rules: CoinChange[] = [];
   if (coins === s.dailyBonusCoins) {
-    rules.push({ delta: coins, reason: 'daily_bonus', gate: { kind: 'daily_bonus', windowMs: s.dailyBonusHours * 3_600_000, maxClaims: 1 } });
+    rules.push({
+      delta: coins,
+      reason: 'daily_bonus',
+      gate: { kind: 'daily_bonus', windowMs: s.dailyBonusHours * 3_600_000, maxClaims: 1 },
+    });
   }
   if (coins === s.adRewardCoins && s.adRewardsPerDay > 0) {
-    rules.push({ delta: coins, reason: 'ad_reward', gate: { kind: 'ad_reward', windowMs: DAY_MS, maxClaims: s.adRewardsPerDay } });
+    rules.push({
+      delta: coins,
+      reason: 'ad_reward',
+      gate: { kind: 'ad_reward', windowMs: DAY_MS, maxClaims: s.adRewardsPerDay },
+    });
   }
   return rules;
 }
@@ -102,7 +110,10 @@ export async function updateBonus(ctx: ServerContext, request: FastifyRequest, c
   );
   if (!result.ok) refuseCoins(result);
   const account = await currentAccount(ctx, caller);
-  return { status: ErrorCode.SUCCESS_CODE, result: [{ coins: String(result.balance), pending_time: await pendingTime(ctx, account) }] };
+  return {
+    status: ErrorCode.SUCCESS_CODE,
+    result: [{ coins: String(result.balance), pending_time: await pendingTime(ctx, account) }],
+  };
 }
 
 export async function saveAiGame(ctx: ServerContext, request: FastifyRequest, caller: Caller) {
@@ -121,7 +132,10 @@ export async function saveAiGame(ctx: ServerContext, request: FastifyRequest, ca
         xp: won ? XP_FOR.aiWin : XP_FOR.aiLoss,
         coins: won ? s.aiWinCoins : 0,
         reason: 'ai_win',
-        gate: s.aiRewardIntervalSeconds > 0 ? { kind: 'ai_reward', windowMs: s.aiRewardIntervalSeconds * 1000, maxClaims: 1 } : undefined,
+        gate:
+          s.aiRewardIntervalSeconds > 0
+            ? { kind: 'ai_reward', windowMs: s.aiRewardIntervalSeconds * 1000, maxClaims: 1 }
+            : undefined,
       },
     },
     ctx.now(),

@@ -70,7 +70,7 @@ function hslToRgb(h: number, s: number, l: number): [number, number, number] {
 
 export function renderAvatar(key: string): Buffer {
   const hash = createHash('sha256').update(key).digest();
-  const colour = hslToRgb((hash.readUInt16BE(0) % 360), 0.55, 0.5);
+  const colour = hslToRgb(hash.readUInt16BE(0) % 360, 0.55, 0.5);
   const ground: [number, number, number] = [240, 240, 240];
   const filled = (cx: number, cy: number) => {
     const column = cx < 3 ? cx : CELLS - 1 - cx; // mirrored left to right

@@ -224,12 +224,12 @@ export class SqliteStore implements Store {
 
   private migrate(): void {
     this.write(() => {
-        const version = this.db.pragma('user_version', { simple: true }) as number;
-        if (version === SCHEMA_VERSION) return;
-        if (version !== 0) throw new Error(`database schema version ${version} is newer than this server (${SCHEMA_VERSION})`);
-        this.db.exec(SCHEMA);
-        this.db.pragma(`user_version = ${SCHEMA_VERSION}`);
-      });
+      const version = this.db.pragma('user_version', { simple: true }) as number;
+      if (version === SCHEMA_VERSION) return;
+      if (version !== 0) throw new Error(`database schema version ${version} is newer than this server (${SCHEMA_VERSION})`);
+      this.db.exec(SCHEMA);
+      this.db.pragma(`user_version = ${SCHEMA_VERSION}`);
+    });
   }
 
   private account(id: number): Account | null {
@@ -239,9 +239,9 @@ export class SqliteStore implements Store {
 
   /** Claims of a gate inside its window; the gate allows a claim while this is below maxClaims. */
   private gateOpen(accountId: number, gate: Gate, now: number): boolean {
-    const { count } = this
-      .sql('SELECT COUNT(*) AS count FROM reward_claims WHERE account_id = ? AND kind = ? AND claimed_at > ?')
-      .get(accountId, gate.kind, now - gate.windowMs) as { count: number };
+    const { count } = this.sql(
+      'SELECT COUNT(*) AS count FROM reward_claims WHERE account_id = ? AND kind = ? AND claimed_at > ?',
+    ).get(accountId, gate.kind, now - gate.windowMs) as { count: number };
     return count < gate.maxClaims;
   }
 
@@ -255,31 +255,35 @@ export class SqliteStore implements Store {
     if (balance < 0) return { ok: false, refusal: 'insufficient' };
     if (!Number.isSafeInteger(balance)) return { ok: false, refusal: 'limit' };
     this.sql('UPDATE accounts SET coins = ? WHERE id = ?').run(balance, account.id);
-    this
-      .sql('INSERT INTO coin_ledger (account_id, delta, reason, balance_after, created_at) VALUES (?, ?, ?, ?, ?)')
-      .run(account.id, delta, reason, balance, now);
+    this.sql('INSERT INTO coin_ledger (account_id, delta, reason, balance_after, created_at) VALUES (?, ?, ?, ?, ?)').run(
+      account.id,
+      delta,
+      reason,
+      balance,
+      now,
+    );
     return { ok: true, balance };
   }
 
   async createAccount(input: NewAccount, now: number): Promise<CreateAccountResult> {
     try {
       return this.write((): CreateAccountResult => {
-          const { lastInsertRowid } = this
-            .sql(
-              `INSERT INTO accounts (kind, email, password_hash, name, first_name, last_name, avatar_key, coins, created_at)
+        const { lastInsertRowid } = this.sql(
+          `INSERT INTO accounts (kind, email, password_hash, name, first_name, last_name, avatar_key, coins, created_at)
                VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)`,
-            )
-            .run(input.kind, input.email, input.passwordHash, input.name, input.firstName, input.lastName, input.avatarKey, now);
-          const id = Number(lastInsertRowid);
-          if (input.social !== undefined) {
-            this
-              .sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)')
-              .run(id, input.social.type, input.social.id);
-            this.writeSocialFriends(id, input.social.type, input.social.friendIds);
-          }
-          this.moveCoins(this.account(id)!, input.startingCoins, 'starting_coins', now);
-          return { ok: true, account: this.account(id)! };
-        });
+        ).run(input.kind, input.email, input.passwordHash, input.name, input.firstName, input.lastName, input.avatarKey, now);
+        const id = Number(lastInsertRowid);
+        if (input.social !== undefined) {
+          this.sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(
+            id,
+            input.social.type,
+            input.social.id,
+          );
+          this.writeSocialFriends(id, input.social.type, input.social.friendIds);
+        }
+        this.moveCoins(this.account(id)!, input.startingCoins, 'starting_coins', now);
+        return { ok: true, account: this.account(id)! };
+      });
     } catch (err) {
       if (isConstraint(err)) {
         if (err.message.includes('accounts.email')) return { ok: false, conflict: 'email' };
@@ -299,35 +303,30 @@ export class SqliteStore implements Store {
   }
 
   async findAccountBySocial(type: SocialType, socialId: string): Promise<Account | null> {
-    const row = this
-      .sql(
-        `SELECT a.* FROM accounts a JOIN social_links s ON s.account_id = a.id
+    const row = this.sql(
+      `SELECT a.* FROM accounts a JOIN social_links s ON s.account_id = a.id
          WHERE s.social_type = ? AND s.social_id = ?`,
-      )
-      .get(type, socialId) as AccountRow | undefined;
+    ).get(type, socialId) as AccountRow | undefined;
     return row === undefined ? null : toAccount(row);
   }
 
   async linkSocial(accountId: number, type: SocialType, socialId: string): Promise<SocialLinkResult> {
     return this.write((): SocialLinkResult => {
-        const owner = this
-          .sql('SELECT account_id FROM social_links WHERE social_type = ? AND social_id = ?')
-          .get(type, socialId) as { account_id: number } | undefined;
-        if (owner !== undefined) return owner.account_id === accountId ? 'linked' : 'taken';
-        const own = this
-          .sql('SELECT social_id FROM social_links WHERE account_id = ? AND social_type = ?')
-          .get(accountId, type);
-        if (own !== undefined) return 'has-other';
-        this.sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(accountId, type, socialId);
-        return 'linked';
-      });
+      const owner = this.sql('SELECT account_id FROM social_links WHERE social_type = ? AND social_id = ?').get(
+        type,
+        socialId,
+      ) as { account_id: number } | undefined;
+      if (owner !== undefined) return owner.account_id === accountId ? 'linked' : 'taken';
+      const own = this.sql('SELECT social_id FROM social_links WHERE account_id = ? AND social_type = ?').get(accountId, type);
+      if (own !== undefined) return 'has-other';
+      this.sql('INSERT INTO social_links (account_id, social_type, social_id) VALUES (?, ?, ?)').run(accountId, type, socialId);
+      return 'linked';
+    });
   }
 
   private writeSocialFriends(accountId: number, type: SocialType, friendIds: string[]): void {
     this.sql('DELETE FROM social_friends WHERE account_id = ? AND social_type = ?').run(accountId, type);
-    const insert = this.sql(
-      'INSERT OR IGNORE INTO social_friends (account_id, social_type, friend_social_id) VALUES (?, ?, ?)',
-    );
+    const insert = this.sql('INSERT OR IGNORE INTO social_friends (account_id, social_type, friend_social_id) VALUES (?, ?, ?)');
     for (const id of friendIds) insert.run(accountId, type, id);
   }
 
@@ -336,15 +335,13 @@ export class SqliteStore implements Store {
   }
 
   async listSocialFriends(accountId: number, type: SocialType): Promise<Account[]> {
-    const rows = this
-      .sql(
-        `SELECT a.* FROM social_friends f
+    const rows = this.sql(
+      `SELECT a.* FROM social_friends f
          JOIN social_links s ON s.social_type = f.social_type AND s.social_id = f.friend_social_id
          JOIN accounts a ON a.id = s.account_id
          WHERE f.account_id = ? AND f.social_type = ? AND a.id <> f.account_id
          ORDER BY a.name, a.id`,
-      )
-      .all(accountId, type) as AccountRow[];
+    ).all(accountId, type) as AccountRow[];
     return rows.map(toAccount);
   }
 
@@ -354,18 +351,16 @@ export class SqliteStore implements Store {
 
   async setPassword(accountId: number, passwordHash: string): Promise<void> {
     this.write(() => {
-        this.sql('UPDATE accounts SET password_hash = ? WHERE id = ?').run(passwordHash, accountId);
-        this.sql('DELETE FROM sessions WHERE account_id = ?').run(accountId);
-      });
+      this.sql('UPDATE accounts SET password_hash = ? WHERE id = ?').run(passwordHash, accountId);
+      this.sql('DELETE FROM sessions WHERE account_id = ?').run(accountId);
+    });
   }
 
   private insertSession(s: NewSession): void {
-    this
-      .sql(
-        `INSERT INTO sessions (token_hash, session_id_hash, account_id, device_id, device_type, created_at, expires_at)
+    this.sql(
+      `INSERT INTO sessions (token_hash, session_id_hash, account_id, device_id, device_type, created_at, expires_at)
          VALUES (?, ?, ?, ?, ?, ?, ?)`,
-      )
-      .run(s.tokenHash, s.sessionIdHash, s.accountId, s.deviceId, s.deviceType, s.createdAt, s.expiresAt);
+    ).run(s.tokenHash, s.sessionIdHash, s.accountId, s.deviceId, s.deviceType, s.createdAt, s.expiresAt);
   }
 
   async createSession(session: NewSession): Promise<void> {
@@ -373,25 +368,29 @@ export class SqliteStore implements Store {
   }
 
   async findSession(tokenHash: string, now: number): Promise<{ session: Session; account: Account } | null> {
-    const row = this
-      .sql(
-        `SELECT s.token_hash, s.session_id_hash, s.account_id, s.expires_at, a.*
+    const row = this.sql(
+      `SELECT s.token_hash, s.session_id_hash, s.account_id, s.expires_at, a.*
          FROM sessions s JOIN accounts a ON a.id = s.account_id
          WHERE s.token_hash = ? AND s.expires_at > ?`,
-      )
-      .get(tokenHash, now) as (AccountRow & { token_hash: string; session_id_hash: string; account_id: number; expires_at: number }) | undefined;
+    ).get(tokenHash, now) as
+      (AccountRow & { token_hash: string; session_id_hash: string; account_id: number; expires_at: number }) | undefined;
     if (row === undefined) return null;
     return {
-      session: { tokenHash: row.token_hash, sessionIdHash: row.session_id_hash, accountId: row.account_id, expiresAt: row.expires_at },
+      session: {
+        tokenHash: row.token_hash,
+        sessionIdHash: row.session_id_hash,
+        accountId: row.account_id,
+        expiresAt: row.expires_at,
+      },
       account: toAccount(row),
     };
   }
 
   async replaceSession(oldTokenHash: string, session: NewSession): Promise<void> {
     this.write(() => {
-        this.sql('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);
-        this.insertSession(session);
-      });
+      this.sql('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);
+      this.insertSession(session);
+    });
   }
 
   async deleteExpiredSessions(now: number): Promise<void> {
@@ -400,111 +399,116 @@ export class SqliteStore implements Store {
 
   async changeCoins(accountId: number, change: CoinChange, now: number): Promise<CoinChangeResult> {
     return this.write((): CoinChangeResult => {
-        const account = this.account(accountId);
-        if (account === null) return { ok: false, refusal: 'no-account' };
-        if (change.gate !== undefined && !this.gateOpen(accountId, change.gate, now)) return { ok: false, refusal: 'gated' };
-        const moved = this.moveCoins(account, change.delta, change.reason, now);
-        if (moved.ok && change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
-        return moved;
-      });
+      const account = this.account(accountId);
+      if (account === null) return { ok: false, refusal: 'no-account' };
+      if (change.gate !== undefined && !this.gateOpen(accountId, change.gate, now)) return { ok: false, refusal: 'gated' };
+      const moved = this.moveCoins(account, change.delta, change.reason, now);
+      if (moved.ok && change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
+      return moved;
+    });
   }
 
   async recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null> {
     const column = RESULT_COLUMNS[result.mode][result.won ? 'won' : 'lost'];
     return this.write((): MatchResultOutcome | null => {
-        let account = this.account(accountId);
-        if (account === null) return null;
-        this.sql(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
-        this
-          .sql('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)')
-          .run(accountId, result.mode, result.won ? 1 : 0, now);
-        const { reward } = result;
-        const rewarded = reward.gate === undefined || this.gateOpen(accountId, reward.gate, now);
-        if (rewarded) {
-          if (reward.gate !== undefined) this.claim(accountId, reward.gate.kind, now);
-          if (reward.xp > 0) {
-            this.sql('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
-            this.sql('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
-          }
-          // A credit that would pass the balance limit is dropped; the result itself still counts.
-          if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
+      let account = this.account(accountId);
+      if (account === null) return null;
+      this.sql(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
+      this.sql('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)').run(
+        accountId,
+        result.mode,
+        result.won ? 1 : 0,
+        now,
+      );
+      const { reward } = result;
+      const rewarded = reward.gate === undefined || this.gateOpen(accountId, reward.gate, now);
+      if (rewarded) {
+        if (reward.gate !== undefined) this.claim(accountId, reward.gate.kind, now);
+        if (reward.xp > 0) {
+          this.sql('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
+          this.sql('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
         }
-        account = this.account(accountId)!;
-        return { rewarded, balance: account.coins };
-      });
+        // A credit that would pass the balance limit is dropped; the result itself still counts.
+        if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
+      }
+      account = this.account(accountId)!;
+      return { rewarded, balance: account.coins };
+    });
   }
 
   async lastClaim(accountId: number, kind: string): Promise<number | null> {
-    const row = this
-      .sql('SELECT MAX(claimed_at) AS at FROM reward_claims WHERE account_id = ? AND kind = ?')
-      .get(accountId, kind) as { at: number | null };
+    const row = this.sql('SELECT MAX(claimed_at) AS at FROM reward_claims WHERE account_id = ? AND kind = ?').get(
+      accountId,
+      kind,
+    ) as { at: number | null };
     return row.at;
   }
 
   async weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]> {
-    const rows = this
-      .sql(
-        `SELECT a.*, w.points AS week_points FROM
+    const rows = this.sql(
+      `SELECT a.*, w.points AS week_points FROM
            (SELECT account_id, SUM(points) AS points FROM xp_events WHERE created_at >= ? GROUP BY account_id) w
          JOIN accounts a ON a.id = w.account_id
          WHERE w.points > 0
          ORDER BY w.points DESC, a.id ASC
          LIMIT ?`,
-      )
-      .all(since, limit) as (AccountRow & { week_points: number })[];
+    ).all(since, limit) as (AccountRow & { week_points: number })[];
     return rows.map((row) => ({ account: toAccount(row), points: row.week_points }));
   }
 
   async weeklyWins(accountId: number, since: number): Promise<{ ai: number; online: number }> {
-    const row = this
-      .sql(
-        `SELECT COALESCE(SUM(mode = 'ai'), 0) AS ai, COALESCE(SUM(mode = 'online'), 0) AS online
+    const row = this.sql(
+      `SELECT COALESCE(SUM(mode = 'ai'), 0) AS ai, COALESCE(SUM(mode = 'online'), 0) AS online
          FROM match_results WHERE account_id = ? AND won = 1 AND created_at >= ?`,
-      )
-      .get(accountId, since) as { ai: number; online: number };
+    ).get(accountId, since) as { ai: number; online: number };
     return row;
   }
 
   async requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult> {
     return this.write((): BuddyRequestResult => {
-        if (this.account(toId) === null) return 'no-account';
-        if (this.sql('SELECT 1 FROM buddies WHERE account_id = ? AND buddy_id = ?').get(fromId, toId) !== undefined) {
-          return 'already-buddies';
-        }
-        const { changes } = this
-          .sql('INSERT OR IGNORE INTO buddy_requests (from_id, to_id, created_at) VALUES (?, ?, ?)')
-          .run(fromId, toId, now);
-        return changes === 1 ? 'requested' : 'already-requested';
-      });
+      if (this.account(toId) === null) return 'no-account';
+      if (this.sql('SELECT 1 FROM buddies WHERE account_id = ? AND buddy_id = ?').get(fromId, toId) !== undefined) {
+        return 'already-buddies';
+      }
+      const { changes } = this.sql('INSERT OR IGNORE INTO buddy_requests (from_id, to_id, created_at) VALUES (?, ?, ?)').run(
+        fromId,
+        toId,
+        now,
+      );
+      return changes === 1 ? 'requested' : 'already-requested';
+    });
   }
 
   async answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean> {
     return this.write((): boolean => {
-        const { changes } = this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(fromId, toId);
-        if (changes === 0) return false;
-        if (accept) {
-          const insert = this.sql('INSERT OR IGNORE INTO buddies (account_id, buddy_id, created_at) VALUES (?, ?, ?)');
-          insert.run(fromId, toId, now);
-          insert.run(toId, fromId, now);
-          // A crossing request the other way is answered by the same acceptance.
-          this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(toId, fromId);
-        }
-        return true;
-      });
+      const { changes } = this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(fromId, toId);
+      if (changes === 0) return false;
+      if (accept) {
+        const insert = this.sql('INSERT OR IGNORE INTO buddies (account_id, buddy_id, created_at) VALUES (?, ?, ?)');
+        insert.run(fromId, toId, now);
+        insert.run(toId, fromId, now);
+        // A crossing request the other way is answered by the same acceptance.
+        this.sql('DELETE FROM buddy_requests WHERE from_id = ? AND to_id = ?').run(toId, fromId);
+      }
+      return true;
+    });
   }
 
   async listBuddies(accountId: number): Promise<Account[]> {
-    const rows = this
-      .sql(
-        `SELECT a.* FROM buddies b JOIN accounts a ON a.id = b.buddy_id
+    const rows = this.sql(
+      `SELECT a.* FROM buddies b JOIN accounts a ON a.id = b.buddy_id
          WHERE b.account_id = ? ORDER BY a.first_name, a.id`,
-      )
-      .all(accountId) as AccountRow[];
+    ).all(accountId) as AccountRow[];
     return rows.map(toAccount);
   }
 
   async recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void> {
-    this.sql('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(name, accountId, bytes, now);
+    this.sql('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(
+      name,
+      accountId,
+      bytes,
+      now,
+    );
   }
 
   async hasUpload(name: string): Promise<boolean> {
@@ -512,24 +516,31 @@ export class SqliteStore implements Store {
   }
 
   async createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void> {
-    this.sql('INSERT INTO password_resets (token_hash, account_id, expires_at) VALUES (?, ?, ?)').run(tokenHash, accountId, expiresAt);
+    this.sql('INSERT INTO password_resets (token_hash, account_id, expires_at) VALUES (?, ?, ?)').run(
+      tokenHash,
+      accountId,
+      expiresAt,
+    );
   }
 
   async consumePasswordReset(tokenHash: string, now: number): Promise<number | null> {
     return this.write((): number | null => {
-        const row = this
-          .sql('SELECT account_id FROM password_resets WHERE token_hash = ? AND used_at IS NULL AND expires_at > ?')
-          .get(tokenHash, now) as { account_id: number } | undefined;
-        if (row === undefined) return null;
-        this.sql('UPDATE password_resets SET used_at = ? WHERE token_hash = ?').run(now, tokenHash);
-        return row.account_id;
-      });
+      const row = this.sql(
+        'SELECT account_id FROM password_resets WHERE token_hash = ? AND used_at IS NULL AND expires_at > ?',
+      ).get(tokenHash, now) as { account_id: number } | undefined;
+      if (row === undefined) return null;
+      this.sql('UPDATE password_resets SET used_at = ? WHERE token_hash = ?').run(now, tokenHash);
+      return row.account_id;
+    });
   }
 
   async queueMail(mail: { recipient: string; subject: string; body: string }, now: number): Promise<number> {
-    const { lastInsertRowid } = this
-      .sql('INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)')
-      .run(mail.recipient, mail.subject, mail.body, now);
+    const { lastInsertRowid } = this.sql('INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)').run(
+      mail.recipient,
+      mail.subject,
+      mail.body,
+      now,
+    );
     return Number(lastInsertRowid);
   }
 

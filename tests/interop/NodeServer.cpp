@@ -27,7 +27,7 @@ std::unique_ptr<NodeProcess> NodeProcess::Start(const std::string& script, const
     error = std::string("pipe: ") + std::strerror(errno);
     return nullptr;
   }
-  const std::string path = InteropDirectory() + "/" + script;
+  const std::string path = script.front() == '/' ? script : InteropDirectory() + "/" + script;
   std::vector<std::string> argvStrings{"node", path};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;

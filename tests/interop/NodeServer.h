@@ -16,7 +16,8 @@ namespace qp::interop {
 
 class NodeProcess {
  public:
-  // Runs `node <tests/interop>/<script> args...`. Empty with `error` set when node cannot start.
+  // Runs `node <script> args...`, a path relative to tests/interop unless absolute. Empty with `error`
+  // set when node cannot start.
   static std::unique_ptr<NodeProcess> Start(const std::string& script, const std::vector<std::string>& args,
                                             std::string& error);
   ~NodeProcess();

@@ -129,7 +129,7 @@ Decoded<SocketPacket> DecodeSocketPacket(std::string_view text) {
   }
 
   packet.data = std::string(text.substr(pos));
-  if (!packet.data.empty() && !nlohmann::json::accept(packet.data)) {
+  if (!packet.data.empty() && !IsJsonText(packet.data)) {
     return Result::Fail("payload is not valid JSON");
   }
   if (auto error = ShapeError(packet); !error.empty()) return Result::Fail(std::move(error));
@@ -169,6 +169,10 @@ std::string ArgumentText(std::string_view argumentJson) {
     if (auto text = UnquoteJsonString(argumentJson)) return std::move(*text);
   }
   return std::string(TrimJsonSpace(argumentJson));
+}
+
+bool IsJsonText(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && nlohmann::json::accept(text);
 }
 
 std::optional<std::vector<std::string_view>> JsonArrayElements(std::string_view jsonArray, std::size_t limit) {

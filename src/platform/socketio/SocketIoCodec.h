@@ -66,6 +66,10 @@ std::string EncodeEventData(std::string_view name, std::string_view argumentJson
 // An argument as handlers receive it: a JSON string as the string itself, anything else as its JSON text.
 std::string ArgumentText(std::string_view argumentJson);
 
+// True when `text` is one complete JSON value and nothing else. (A NUL byte would end the text for the
+// JSON library and hide whatever follows it, so one anywhere makes the text invalid.)
+bool IsJsonText(std::string_view text);
+
 // The top-level elements of a well-formed JSON array, as views into it with the surrounding white
 // space removed; at most `limit` of them. Empty when the text is not an array.
 std::optional<std::vector<std::string_view>> JsonArrayElements(std::string_view jsonArray, std::size_t limit);

@@ -146,6 +146,7 @@ TEST_F(ClientCoreTest, RefusesToEmitWhatTheServerWouldChokeOn) {
   } cases[] = {
       {"req_chat", R"({"message":"unterminated)", "not valid JSON"},
       {"req_chat", "", "not valid JSON"},
+      {"req_chat", std::string("{}\0{\"more\":1}", 13), "not valid JSON"},
       {"disconnect", "{}", "reserved name"},
       {"connect", "{}", "reserved name"},
       {"req_chat", R"({"message":")" + std::string(40, 'x') + R"("})", "more than the server accepts"},

@@ -72,6 +72,9 @@ TEST(SocketIoCodec, RefusesMalformedPackets) {
     EXPECT_FALSE(decoded);
     EXPECT_FALSE(decoded.error.empty());
   }
+  // A NUL byte ends the text for the JSON library: whatever follows must not slip through behind it.
+  EXPECT_FALSE(DecodeSocketPacket(std::string_view("2[\"a\"]\0junk", 11)));
+  EXPECT_FALSE(DecodeSocketPacket(std::string_view("2[\"a\"]\0", 7)));
 }
 
 TEST(SocketIoCodec, EventArgumentIsTheServersTextUntouched) {

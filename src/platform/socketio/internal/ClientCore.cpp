@@ -201,7 +201,7 @@ bool ClientCore::Emit(const std::string& event, const std::string& jsonText) {
     Log("Emit -> \"" + event + "\" is a reserved name, dropped");
     return false;
   }
-  if (!nlohmann::json::accept(jsonText)) {
+  if (!IsJsonText(jsonText)) {
     Log("Emit -> the argument of \"" + Printable(event) + "\" is not valid JSON, dropped");
     return false;
   }

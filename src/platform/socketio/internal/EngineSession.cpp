@@ -281,6 +281,8 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
     ws_->Send(std::string(1, static_cast<char>(EnginePacketType::Upgrade)));
     getChannel_->Close();
     postChannel_->Close();
+    getChannel_.reset();
+    postChannel_.reset();
     if (listener_) listener_->OnEngineUpgrade();
     Flush();
   }
@@ -391,10 +393,13 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
     pingTimer_.cancel();
     probeTimer_.cancel();
     goodbyeTimer_.cancel();
+    // The channels' callbacks hold this session: let go of them, or neither would ever be freed.
     if (getChannel_) getChannel_->Close();
     if (postChannel_) postChannel_->Close();
     if (ws_) ws_->Abort();
     if (probe_) probe_->Abort();
+    getChannel_.reset();
+    postChannel_.reset();
     ws_.reset();
     probe_.reset();
   }

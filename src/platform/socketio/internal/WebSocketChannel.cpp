@@ -61,6 +61,7 @@ class BasicWebSocketChannel final : public WebSocketChannel,
 
   void Abort() override {
     aborted_ = true;
+    opened_ = nullptr;
     received_ = nullptr;
     ended_ = nullptr;
     resolver_.cancel();

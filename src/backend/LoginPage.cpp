@@ -1,0 +1,270 @@
+#include "backend/LoginPage.h"
+
+#include "backend/Answer.h"
+#include "backend/ApiAnswers.h"
+#include "backend/ApiRequests.h"
+#include "backend/Database.h"
+#include "backend/ErrorCode.h"
+#include "backend/LoginDataManager.h"
+#include "backend/Validate.h"
+#include "engine/Engine.h"
+#include "engine/SingleInstance.h"
+#include "platform/device/Device.h"
+#include "shell/GLog.h"
+#include "shell/Loading.h"
+#include "shell/PopupManager.h"
+#include "shell/SceneManagement.h"
+#include "shell/SoundManager.h"
+
+namespace qp {
+
+using GWebUtility::Response;
+using GWebUtility::Web;
+
+namespace page {
+
+bool NetworkReachable(Engine& engine) {
+  Device* device = engine.services().Get<Device>();
+  return !device || device->IsNetworkReachable();
+}
+
+void Alert(const std::string& text) {
+  if (PopupManager::reference) PopupManager::reference->ShowAlert(text);
+}
+
+void ClickSound() {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
+}
+
+void ShowLoading() {
+  if (Loading::Instance) Loading::Instance->ShowLoading();
+}
+
+void HideLoading() {
+  if (Loading::Instance) Loading::Instance->HideLoading();
+}
+
+void LoadMainMenu(Engine& engine) {
+  if (SceneManagement::Instance) {
+    SceneManagement::Instance->TransitToMenuScene();
+  } else {
+    engine.sceneManager().LoadScene(kMainMenuScene);
+  }
+}
+
+std::string TrimField(InputField* field) {
+  if (!field) return {};
+  std::string trimmed = Validate::Trim(field->text());
+  field->set_text(trimmed);
+  return trimmed;
+}
+
+}  // namespace page
+
+LoginPage* LoginPage::reference = nullptr;
+
+void LoginPage::Awake() { ClaimSingleInstance(reference, this); }
+
+void LoginPage::OnDestroy() { ReleaseSingleInstance(reference, this); }
+
+void LoginPage::Start() {
+  if (!page::NetworkReachable(engine())) {
+    page::Alert("noInternet");
+    return;
+  }
+  LoginDataManager* remembered = LoginDataManager::reference;
+  const bool loggedIn = remembered && remembered->LoginStatus();
+  engine().console().Log(std::string("Is already logged in status - ") + (loggedIn ? "True" : "False"));
+  if (!loggedIn) return;
+  std::string rememberedEmail, rememberedPassword;
+  remembered->GetLoginData(rememberedEmail, rememberedPassword);
+  switch (remembered->GetLoginType()) {
+    case LoginDataManager::LoginType::GUEST:
+      engine().console().Log("Auto login guest");
+      AutoLogin(rememberedEmail, rememberedPassword);
+      break;
+    case LoginDataManager::LoginType::FACEBOOK:
+      engine().console().Log("Auto login facebook");
+      if (facebookLogin) facebookLogin();
+      break;
+    case LoginDataManager::LoginType::EMAIL:
+      engine().console().Log("Auto login email");
+      AutoLogin(rememberedEmail, rememberedPassword);
+      break;
+    case LoginDataManager::LoginType::NO_LOGIN:
+      break;
+  }
+}
+
+void LoginPage::AutoLogin(const std::string& emailID, const std::string& passwordID) {
+  page::ShowLoading();
+  Ref<LoginPage> self(this);
+  api::LoginEmail(emailID, passwordID)
+      ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
+        GLog::Log("Success................");
+        if (self) {
+          self->CheckResponse(response);
+          self->NullifyAllText();
+        }
+        web.Close();
+      })
+      .SetOnFailureDelegate([](Web& web, const Response& response) {
+        page::HideLoading();
+        GLog::Log("Failure................" + response.GetText());
+        page::Alert("Login Failure");
+        web.Close();
+      })
+      .Connect(false);
+}
+
+void LoginPage::LoginValidation() {
+  page::ClickSound();
+  if (!page::NetworkReachable(engine())) {
+    page::Alert("noInternet");
+    return;
+  }
+  const std::string emailText = page::TrimField(email.get());
+  const std::string passwordText = page::TrimField(password.get());
+  if (emailText.empty()) {
+    GLog::Log("email not null");
+    page::Alert("Please Enter Your Email Id");
+    return;
+  }
+  if (Validate::ValidateEmail(emailText) == Validate::ErrorCode::INVALID) {
+    GLog::Log("email incorrect");
+    page::Alert("Please Enter Valid Email Id");
+    return;
+  }
+  if (passwordText.empty()) {
+    GLog::Log("password not null");
+    page::Alert("Please Enter Password");
+    return;
+  }
+  page::ShowLoading();
+  Ref<LoginPage> self(this);
+  api::LoginEmail(emailText, passwordText)
+      ->SetOnSuccessDelegate([self, emailText, passwordText](Web& web, const Response& response) {
+        GLog::Log("Success................");
+        // Remembered before the answer's status is looked at: a refused login is tried again at the next
+        // start, until a login succeeds or the player logs out.
+        if (LoginDataManager::reference) LoginDataManager::reference->SetLoginDataEmail(emailText, passwordText);
+        if (self) {
+          self->CheckResponse(response);
+          self->NullifyAllText();
+        }
+        web.Close();
+      })
+      .SetOnFailureDelegate([](Web& web, const Response& response) {
+        page::HideLoading();
+        GLog::Log("Failure................" + response.GetText());
+        page::Alert("Login Failure");
+        web.Close();
+      })
+      .Connect(false);
+}
+
+void LoginPage::CheckResponse(const Response& response) {
+  const Answer answer = Answer::Parse(response.GetText());
+  GLog::Log(answer.status());
+  if (answer.status() == ErrorCode::SUCCESS_CODE) {
+    GLog::Log("Success..............");
+    Database& db = Database::Ensure();
+    db.PutString(Database::Key::IS_ALREADY_LOGIN, "1");
+    db.PutString(Database::Key::IS_MANUAL_LOGIN, "1");
+    api::StoreAccountRecord(answer, api::RecordVariant::EmailOrGuest);
+    page::LoadMainMenu(engine());
+  } else {
+    GLog::Log("Failure..............");
+    page::HideLoading();
+    page::Alert("Login Failure");
+  }
+}
+
+void LoginPage::GuestLoginAPIButtonClick() {
+  page::ClickSound();
+  page::ShowLoading();
+  Ref<LoginPage> self(this);
+  api::GuestLogin()
+      ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
+        const Answer answer = Answer::Parse(response.GetText());
+        const std::string guestEmail = answer.Text({"result", 0, "email"});
+        const std::string guestName = answer.Text({"result", 0, "name"});
+        // The e-mail is half of the guest's login: remembered (and so masked in the logs) before it is
+        // logged.
+        if (LoginDataManager::reference) LoginDataManager::reference->SetLoginDataGuest(guestEmail, guestName);
+        GLog::Log("Success................");
+        GLog::Log("Guest Email : " + guestEmail);
+        if (self) self->CheckResponse(response);
+        web.Close();
+      })
+      .SetOnFailureDelegate([](Web& web, const Response& response) {
+        page::HideLoading();
+        GLog::Log("Failure................" + response.GetText());
+        page::Alert("Guest Login Failure");
+        web.Close();
+      })
+      .Connect(false);
+}
+
+void LoginPage::FacebookLoginButtonClick() {
+  if (facebookLogin) facebookLogin();
+}
+
+void LoginPage::GoogleLoginButtonClick() {
+  if (googleSignIn) googleSignIn();
+}
+
+void LoginPage::ShowForgotPasswordPopup() {
+  if (resetEmailField) resetEmailField->set_text("");
+  if (forgotPasswordPanel) forgotPasswordPanel->SetActive(true);
+}
+
+void LoginPage::CloseForgotPasswordPopup() {
+  if (forgotPasswordPanel) forgotPasswordPanel->SetActive(false);
+}
+
+void LoginPage::ResetPasswordButton() {
+  const std::string resetEmail = page::TrimField(resetEmailField.get());
+  if (Validate::ValidateEmail(resetEmail) == Validate::ErrorCode::INVALID) {
+    GLog::Log("reset email incorrect");
+    page::Alert("Please Enter Valid Email ID");
+    return;
+  }
+  ForgotPassword(resetEmail);
+  CloseForgotPasswordPopup();
+}
+
+void LoginPage::ForgotPassword(const std::string& emailText) {
+  page::ShowLoading();
+  api::ForgotPassword(emailText)
+      ->SetOnSuccessDelegate([](Web& web, const Response& response) {
+        GLog::Log("Success................" + response.GetText());
+        page::Alert("Password reset link sent to your email id");
+        page::HideLoading();
+        web.Close();
+      })
+      .SetOnFailureDelegate([](Web& web, const Response& response) {
+        page::HideLoading();
+        GLog::Log("Failure................" + response.GetText());
+        page::Alert("Failed to send reset password link");
+        web.Close();
+      })
+      .Connect(false);
+}
+
+void LoginPage::ShowSignUpPanel() {
+  page::ClickSound();
+  if (signUpPanel) signUpPanel->SetActive(true);
+}
+
+void LoginPage::CloseSignUpPanel() {
+  page::ClickSound();
+  if (signUpPanel) signUpPanel->SetActive(false);
+}
+
+void LoginPage::NullifyAllText() {
+  if (email) email->set_text("");
+  if (password) password->set_text("");
+}
+
+}  // namespace qp

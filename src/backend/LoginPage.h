@@ -1,0 +1,67 @@
+#pragma once
+// The login scene's page: log in by e-mail and password, play as a guest, ask for a password reset, and,
+// at the start of the scene, log a remembered player in again (a guest through LOGIN with its stored
+// e-mail and name). A successful login stores the account record and loads the main-menu scene; the
+// loading overlay stays up across the change. The remembered login must be loaded (LoginDataManager)
+// before this page starts.
+
+#include <functional>
+#include <string>
+
+#include "backend/Web.h"
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/ui/InputField.h"
+
+namespace qp {
+
+class LoginPage : public MonoBehaviour {
+ public:
+  static LoginPage* reference;
+
+  Ref<InputField> email;
+  Ref<InputField> password;
+  Ref<GameObject> forgotPasswordPanel;
+  Ref<InputField> resetEmailField;
+  Ref<GameObject> signUpPanel;
+
+  // The Facebook login and the games-services sign-in hook in here; the remembered Facebook player is
+  // logged in through `facebookLogin`.
+  std::function<void()> facebookLogin;
+  std::function<void()> googleSignIn;
+
+  // Buttons.
+  void LoginValidation();
+  void GuestLoginAPIButtonClick();
+  void FacebookLoginButtonClick();
+  void GoogleLoginButtonClick();
+  void ShowForgotPasswordPopup();
+  void CloseForgotPasswordPopup();
+  void ResetPasswordButton();
+  void ShowSignUpPanel();
+  void CloseSignUpPanel();
+
+  void AutoLogin(const std::string& emailID, const std::string& passwordID);
+  void ForgotPassword(const std::string& emailText);
+  void CheckResponse(const GWebUtility::Response& response);
+  void NullifyAllText();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};
+
+// Shared by the login and sign-up pages.
+namespace page {
+bool NetworkReachable(Engine& engine);
+void Alert(const std::string& text);
+void ClickSound();
+void ShowLoading();
+void HideLoading();
+void LoadMainMenu(Engine& engine);
+// Trims a field's text and writes it back; returns the trimmed text.
+std::string TrimField(InputField* field);
+}  // namespace page
+
+}  // namespace qp

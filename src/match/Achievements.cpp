@@ -1,0 +1,18 @@
+#include "match/Achievements.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "match/MatchObserver.h"
+#include "platform/games/GamesService.h"
+
+namespace qp::achievements {
+
+void Unlock(std::string_view id) {
+  Engine* engine = Engine::Current();
+  if (!engine) return;
+  if (GamesService* games = engine->services().Get<GamesService>()) games->ReportProgress(std::string(id), 100);
+  if (MatchObserver* observer = FindMatchObserver()) observer->OnAchievement(id);
+}
+
+}  // namespace qp::achievements

@@ -1,0 +1,85 @@
+#include "match/CameraManager.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/SingleInstance.h"
+#include "shell/SoundManager.h"
+
+namespace qp {
+
+CameraManager* CameraManager::reference = nullptr;
+
+namespace {
+constexpr const char* kAnimation = "CameraViewAnimation";
+
+float MoveTowards(float current, float aim, float maxDelta) {
+  if (std::fabs(aim - current) <= maxDelta) return aim;
+  return current + (aim > current ? maxDelta : -maxDelta);
+}
+}  // namespace
+
+void CameraManager::Awake() {
+  if (!ClaimSingleInstance(reference, this)) return;
+  const Vector3 start = transform()->rotation().eulerAngles();
+  x = start.x;
+  y = start.y;
+  currentMode = defaultMode;
+  if (y < -360) y += 360;
+  if (y > 360) y -= 360;
+  y = std::clamp(y, angleLimitMin, angleLimitMax);
+  PlaceCamera();
+  if (defaultMode == CameraMode::FIXED) {
+    acceptInput = false;
+    cachedX = x;
+    cachedY = y;
+    y = fixedCamAngle;
+    PlaceCamera();
+  } else {
+    acceptInput = true;
+  }
+}
+
+void CameraManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
+
+void CameraManager::PlaceCamera() {
+  const Quaternion rotation = Quaternion::Euler(y, x, 0);
+  const Vector3 centre = target ? target->position() : Vector3::zero();
+  transform()->SetRotation(rotation);
+  transform()->SetPosition(centre + rotation * Vector3{0, 0, -distance});
+}
+
+void CameraManager::ToggleCameraMode() {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
+  if (currentMode == CameraMode::ORBIT) {
+    cachedX = x;
+    cachedY = y;
+    currentMode = CameraMode::FIXED;
+    acceptInput = false;
+  } else {
+    currentMode = CameraMode::ORBIT;
+    acceptInput = true;
+  }
+  StopCoroutine(kAnimation);
+  StartCoroutine(kAnimation, AnimateView());
+}
+
+bool CameraManager::IsAnimating() const { return IsRunningCoroutine(kAnimation); }
+
+Routine CameraManager::AnimateView() {
+  const bool restore = acceptInput;
+  acceptInput = false;
+  const bool fixed = currentMode == CameraMode::FIXED;
+  const float aimX = fixed ? 0 : cachedX;
+  const float aimY = fixed ? fixedCamAngle : cachedY;
+  while (x != aimX || y != aimY) {
+    const float step = animSpeed * static_cast<float>(time().deltaTime);
+    x = MoveTowards(x, aimX, step);
+    y = MoveTowards(y, aimY, step);
+    PlaceCamera();
+    co_await NextFrame();
+  }
+  acceptInput = restore;
+}
+
+}  // namespace qp

@@ -1,0 +1,133 @@
+#include "match/DiceController.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "match/DiceManager.h"
+#include "match/GameManager.h"
+#include "match/GameplayHUDManager.h"
+#include "match/MatchRandom.h"
+#include "shell/SoundManager.h"
+
+namespace qp {
+
+namespace {
+constexpr const char* kRollRoutine = "RollDiceAnimation";
+constexpr const char* kServerRollRoutine = "RollDiceServerAnimation";
+}  // namespace
+
+DiceController::DiceController() {
+  RegisterInvokable("RollDice", [this] { RollDice(); });
+}
+
+void DiceController::Awake() { InitialSetup(); }
+
+void DiceController::InitialSetup() {
+  if (dice3DAnim && !diceAnimator) diceAnimator = dice3DAnim->GetComponent<Animator>();
+  SetRollingVisible(false);
+  if (diceButton) diceButton->interactable = true;
+}
+
+void DiceController::SetFaceVisible(bool visible) {
+  if (diceImage) diceImage->set_enabled(visible);
+}
+
+void DiceController::SetRollingVisible(bool visible) {
+  if (dice3DAnim) dice3DAnim->SetActive(visible);
+}
+
+void DiceController::ShowDice() {
+  SetFaceVisible(true);
+  SetRollingVisible(false);
+  if (diceButton) diceButton->interactable = true;
+}
+
+void DiceController::ShowDiceAI() {
+  SetFaceVisible(true);
+  SetRollingVisible(false);
+  if (diceButton) diceButton->interactable = false;
+  Invoke("RollDice", kComputerDelay);
+}
+
+void DiceController::ShowDiceServer() {
+  SetFaceVisible(true);
+  SetRollingVisible(false);
+  if (diceButton) diceButton->interactable = false;
+}
+
+void DiceController::HideDice() {
+  SetFaceVisible(false);
+  if (diceButton) diceButton->interactable = false;
+}
+
+void DiceController::RollDice() {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXGameplay::DiceRoll);
+  GenerateDiceValue();
+  // Online, the value is reported to the game server here, at once (the local roll does not wait for
+  // the echo), and the response wait starts; that comes with the online work.
+  StartCoroutine(kRollRoutine, RollAnimation());
+  if (diceButton) diceButton->interactable = false;
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->HideIndicatorArrow();
+}
+
+void DiceController::GenerateDiceValue() {
+  generatedValue = debugDice ? debugValue : MatchRandom::For(engine()).RollDie();
+}
+
+Routine DiceController::RollAnimation() {
+  SetFaceVisible(false);
+  SetRollingVisible(true);
+  if (diceAnimator) diceAnimator->SetTrigger(kRollTrigger);
+  co_await WaitForSeconds(diceAnimTime);
+  if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
+  SetRollingVisible(false);
+  ShowFace(generatedValue);
+  co_await WaitForSeconds(kSettleTime);
+  SubmitDiceValue();
+  co_await NextFrame();
+}
+
+void DiceController::RollDiceServer(int diceAmt) {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXGameplay::DiceRoll);
+  generatedValue = diceAmt;
+  StartCoroutine(kServerRollRoutine, RollServerAnimation());
+}
+
+Routine DiceController::RollServerAnimation() {
+  SetFaceVisible(false);
+  SetRollingVisible(true);
+  if (diceAnimator) diceAnimator->SetTrigger(kRollTrigger);
+  co_await WaitForSeconds(kRemoteAnimTime);
+  if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
+  SetRollingVisible(false);
+  ShowFace(generatedValue);
+}
+
+void DiceController::ShowFace(int value) {
+  // A debug value outside 1..6 shows the nearest face.
+  const auto index = static_cast<std::size_t>(std::clamp(value, 1, 6) - 1);
+  if (diceImage) diceImage->sprite = diceSprites[index];
+  SetFaceVisible(true);
+}
+
+void DiceController::SubmitDiceValue() {
+  if (DiceManager::reference) DiceManager::reference->SubmitDiceValue(generatedValue);
+}
+
+void DiceController::ChangeDiceColor(const std::string& cID) {
+  Color tint = Color::white();
+  if (cID == "R") tint = redDice;
+  else if (cID == "B") tint = blueDice;
+  else if (cID == "G") tint = greenDice;
+  else if (cID == "Y") tint = yellowDice;
+  if (diceImage) diceImage->color = tint;
+  if (dice3DAnim) {
+    if (auto* rolling = dice3DAnim->GetComponent<Image>()) rolling->color = tint;
+  }
+}
+
+bool DiceController::IsRolling() const {
+  return IsRunningCoroutine(kRollRoutine) || IsRunningCoroutine(kServerRollRoutine) || IsInvoking("RollDice");
+}
+
+}  // namespace qp

@@ -1,0 +1,63 @@
+#pragma once
+// The die on screen: draws a value, plays the roll, shows the face and hands the value to the dice
+// manager. The human rolls it with its button; computer seats and automatic turns roll it by the same
+// operation.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace qp {
+
+class DiceController : public MonoBehaviour {
+ public:
+  static constexpr const char* kRollTrigger = "Roll Dice";
+  static constexpr double kSettleTime = 0.3;        // the face is shown this long before the value counts
+  static constexpr double kComputerDelay = 0.3;     // a computer's die rolls itself after this
+  static constexpr double kRemoteAnimTime = 0.767;  // the roll of a remote player's value
+
+  Ref<Image> diceImage;                             // the face shown at rest
+  std::array<std::shared_ptr<Sprite>, 6> diceSprites;  // faces 1 to 6
+  Ref<GameObject> dice3DAnim;                       // the rolling die, shown while a roll animates
+  Ref<Button> diceButton;
+  float diceAnimTime = 0.51f;
+  Color redDice = Color::white(), blueDice = Color::white(), greenDice = Color::white(), yellowDice = Color::white();
+  bool debugDice = false;
+  int debugValue = 6;
+  int generatedValue = 0;
+  Ref<Animator> diceAnimator;
+
+  DiceController();
+
+  void InitialSetup();
+  void ShowDice();
+  void ShowDiceAI();
+  void ShowDiceServer();
+  void HideDice();
+  void RollDice();
+  void RollDiceServer(int diceAmt);
+  void GenerateDiceValue();
+  void SubmitDiceValue();
+  void ChangeDiceColor(const std::string& cID);
+
+  bool IsRolling() const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  Routine RollAnimation();
+  Routine RollServerAnimation();
+  void ShowFace(int value);
+  void SetFaceVisible(bool visible);
+  void SetRollingVisible(bool visible);
+};
+
+}  // namespace qp

@@ -1,0 +1,100 @@
+#pragma once
+// The match state machine. The set-up screens hand it a match; it loads the gameplay scene, has the board
+// create seats and tokens, offers the first roll, passes the turn from seat to seat, notices finished
+// players, decides when the match is over and shows the result; a match against the computer is recorded
+// with the backend. One instance for the whole run, kept across scene loads.
+//
+// States: LOAD_SCENE (any SetGameData) -> READY_BOARD (scene loaded, 1 s later) -> GAMEPLAY (entered by
+// the board set-up) -> MATCH_END (a move completes the end condition) -> LOAD_SCENE (the next match).
+//
+// The online modes share these fields and branches; the operations driven by the game server, the turn
+// and response timers and the online display come with the online work.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/MonoBehaviour.h"
+#include "match/MatchTypes.h"
+#include "match/PlayerSettings.h"
+
+namespace qp {
+
+class GameManager : public MonoBehaviour {
+ public:
+  static GameManager* reference;
+  static constexpr const char* kGamesPlayedKey = "GamesPlayed";
+  static constexpr double kHumanRepeatDelay = 0.1;  // a human's die after a capture or a token home
+  static constexpr double kRollDelay = 0.3;         // every other offer of the die
+  static constexpr double kReadyDelay = 1.0;        // after the scene has loaded, before the board is set up
+
+  float maxTurnTime = 30;
+  float maxResponseTime = 10;
+  std::string sceneToLoad;
+  ManagerState currState = ManagerState::MATCH_END;
+  GameMode currentGameMode = GameMode::PvM;
+  int numPlayers = 0;
+  PlayerColor playerColor = PlayerColor::Red;
+  std::vector<std::string> playerColors;
+  std::vector<std::string> playerNames;
+  int currTurnID = 1;
+  bool doRepeatTurn = false;
+  std::vector<int> finishedTurnIDs;
+  std::vector<int> leftTurnIDs;
+  bool hasGameEnded = false;
+  bool hasMultiplayerGameEnded = false;
+  bool isAITurn = false;
+  std::map<std::string, bool> allPlayersEntered;
+  bool serverInitiatedGameplay = false;
+  std::vector<int> onlineTurnIDs;
+  std::vector<std::string> onlinePlayerIDs, onlinePlayerCoins, onlinePlayerXPs;
+  std::string myColor;
+  int autoTurnCounter = 5;
+
+  GameManager();
+
+  // PvM.
+  void SetGameData(GameMode mode, int _numPlayers, PlayerColor _playerColor);
+  // OffMulti: names and colour codes in the order the players were entered.
+  void SetGameData(GameMode mode, int _numPlayers, std::vector<std::string> _playerNames,
+                   std::vector<std::string> _playerColors);
+  // Online: the server's seats.
+  void SetGameData(GameMode mode, int _numPlayers, std::vector<std::string> _playerNames,
+                   std::vector<std::string> _playerColors, std::vector<int> _turnIDs, std::vector<std::string> _playerIDs,
+                   std::vector<std::string> _playerCoins, std::vector<std::string> _playerXPs);
+
+  void TransitionToState(ManagerState state);
+  void LoadGameplayScene();
+  void SetDiceData(int diceAmt, bool repeatTurn);
+  // The end of a move; `giveSamePlayerTurn` after a capture or a token home with tokens still out.
+  void EndTurn(int tokenID, bool giveSamePlayerTurn);
+  // A seat that could not move.
+  void EndTurn();
+  void SetNextTurnID();
+  void NotifyPlayerFinish(int turnID);
+  void CheckGameEnd();
+  void HandleMatchEnd();
+  void SaveAIGameStatus(const std::string& _game_status, const std::string& _winning_amount);
+  void UpdateAchievements();
+  // The display's leave button: offline back to the main menu, nothing recorded.
+  void LeaveOnlineGame();
+
+  int GetCurrentTurnID() const { return currTurnID; }
+  GameMode GetCurrentGameMode() const { return currentGameMode; }
+  ManagerState GetCurrentState() const { return currState; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  Routine LoadSceneRoutine();
+  void SetupBoard();
+  void StartMatch();
+  void HighlightCurrentSeat();
+  // The seat with `currTurnID` gets the die after `delay` seconds (a human's or a computer's).
+  void OfferDice(double humanDelay, double computerDelay);
+  bool IsOnline() const { return IsOnlineMode(currentGameMode); }
+};
+
+}  // namespace qp

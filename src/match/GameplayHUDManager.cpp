@@ -1,0 +1,176 @@
+#include "match/GameplayHUDManager.h"
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/SingleInstance.h"
+#include "match/DiceManager.h"
+#include "match/GameManager.h"
+#include "shell/SceneManagement.h"
+#include "shell/SoundManager.h"
+
+namespace qp {
+
+GameplayHUDManager* GameplayHUDManager::reference = nullptr;
+
+void GameplayHUDManager::Awake() {
+  if (!ClaimSingleInstance(reference, this)) return;
+  if (waitingToStartPanel) waitingToStartPanel->SetActive(false);
+  if (connectionLostPanel) connectionLostPanel->SetActive(false);
+}
+
+void GameplayHUDManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
+
+// ---- colours ----
+
+std::string GameplayHUDManager::GetColorID(PlayerColor color) { return ColorCode(color); }
+
+std::shared_ptr<Sprite> GameplayHUDManager::GetTokenSprite(const std::string& code) const {
+  if (code == "R") return redTokenSprite;
+  if (code == "B") return blueTokenSprite;
+  if (code == "G") return greenTokenSprite;
+  if (code == "Y") return yellowTokenSprite;
+  return nullptr;
+}
+
+std::shared_ptr<Sprite> GameplayHUDManager::GetTokenSprite(PlayerColor color) const {
+  return GetTokenSprite(GetColorID(color));
+}
+
+PlayerColor GameplayHUDManager::GetOppositePlayerColor(PlayerColor pColor) const {
+  if (IsPlayableColor(pColor)) return static_cast<PlayerColor>(3 - ColorIndex(pColor));
+  Debug::Log("LudoBoardManager -> GetOppositePlayerColor -> Error in assigning opposite color (pColor = " +
+             ColorName(pColor) + ")");
+  return PlayerColor::Red;
+}
+
+// ---- seats ----
+
+void GameplayHUDManager::DisplayOffline2PData(const std::string& p1Name, const std::string& p2Name,
+                                              const std::string& p1Color, const std::string& p2Color) {
+  isTwoPlayer = true;
+  currMode = GameMode::OffMulti;
+  if (!off2PUIController) return;
+  off2PUIController->SetData(p1Name, p2Name, GetTokenSprite(p1Color), GetTokenSprite(p2Color), p1Color, p2Color);
+  off2PUIController->ShowInfo();
+}
+
+void GameplayHUDManager::DisplayOfflineMultiPData(const std::vector<std::string>& playerNames,
+                                                  const std::vector<std::string>& playerColors) {
+  isTwoPlayer = false;
+  currMode = GameMode::OffMulti;
+  if (!offMultiPUIController) return;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  for (const std::string& code : playerColors) sprites.push_back(GetTokenSprite(code));
+  offMultiPUIController->SetData(playerNames, playerColors, sprites);
+}
+
+void GameplayHUDManager::DisplayPvM2PData(const std::string& p1Name, const std::string& p2Name, PlayerColor pColor) {
+  isTwoPlayer = true;
+  currMode = GameMode::PvM;
+  if (!off2PUIController) return;
+  const std::string one = GetColorID(pColor);
+  const std::string two = GetColorID(GetOppositePlayerColor(pColor));
+  off2PUIController->SetData(p1Name, p2Name, GetTokenSprite(one), GetTokenSprite(two), one, two);
+  off2PUIController->ShowInfo();
+}
+
+void GameplayHUDManager::DisplayPvM4PData(const std::string& p1Name, const std::string& p2Name,
+                                          const std::string& p3Name, const std::string& p4Name, PlayerColor pColor) {
+  isTwoPlayer = false;
+  currMode = GameMode::PvM;
+  if (!offMultiPUIController) return;
+  std::vector<std::string> codes;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  if (IsPlayableColor(pColor)) {
+    for (PlayerColor c : SeatingOrderFrom(pColor)) {
+      codes.push_back(GetColorID(c));
+      sprites.push_back(GetTokenSprite(c));
+    }
+  }
+  offMultiPUIController->SetData({p1Name, p2Name, p3Name, p4Name}, codes, sprites);
+}
+
+void GameplayHUDManager::UpdateOffline2PData(const std::string& pColor) {
+  if (!off2PUIController) return;
+  PositionDice(off2PUIController->GetDiceParent(pColor), pColor);
+  off2PUIController->BlinkPlayerName(pColor);
+}
+
+void GameplayHUDManager::UpdateOfflineMultiPDisplay(const std::string& pColor) {
+  if (!offMultiPUIController) return;
+  PositionDice(offMultiPUIController->GetDiceParent(pColor), pColor);
+}
+
+void GameplayHUDManager::ShowIndicatorArrow() {
+  if (currMode == GameMode::OnMulti) return;  // the online panels' arrows come with the online work
+  if (isTwoPlayer) {
+    if (off2PUIController) off2PUIController->ShowIndicatorArrow();
+  } else if (offMultiPUIController) {
+    offMultiPUIController->ShowIndicatorArrow();
+  }
+}
+
+void GameplayHUDManager::HideIndicatorArrow() {
+  if (currMode == GameMode::OnMulti) return;
+  if (isTwoPlayer) {
+    if (off2PUIController) off2PUIController->HideIndicatorArrow();
+  } else if (offMultiPUIController) {
+    offMultiPUIController->HideIndicatorArrow();
+  }
+}
+
+void GameplayHUDManager::PositionDice(RectTransform* parentTransform, const std::string& cID) {
+  if (parentTransform && diceHolder) {
+    diceHolder->SetParent(parentTransform, false);
+    diceHolder->anchorMin = diceHolder->anchorMax = diceHolder->pivot = {0.5f, 0.5f};
+    diceHolder->anchoredPosition = {0, 0};
+  }
+  if (DiceManager::reference) DiceManager::reference->SetDiceColor(cID);
+}
+
+// ---- panels ----
+
+void GameplayHUDManager::ShowWaitingToStartPanel() {
+  if (waitingToStartPanel) waitingToStartPanel->SetActive(true);
+}
+
+void GameplayHUDManager::HideWaitingToStartPanel() {
+  if (waitingToStartPanel) waitingToStartPanel->SetActive(false);
+}
+
+void GameplayHUDManager::ShowConnectionLostPanel() {
+  if (connectionLostPanel) connectionLostPanel->SetActive(true);
+}
+
+void GameplayHUDManager::ShowGameOver2P(const std::string& headerString, const std::string& bodyString, bool didWin) {
+  if (goPanelController) goPanelController->Show2PPanel(headerString, bodyString, didWin);
+}
+
+void GameplayHUDManager::ShowGameOver4P(const std::string& headerString, const std::vector<std::string>& playerNames,
+                                        bool didWin) {
+  if (goPanelController) goPanelController->Show4PPanel(headerString, playerNames, didWin);
+}
+
+void GameplayHUDManager::ShowGameOverOnline(const std::string& headerString, const std::vector<std::string>& playerNames,
+                                            const std::vector<std::string>& coinValues, bool didWin) {
+  if (goPanelController) goPanelController->ShowOnlinePanel(headerString, playerNames, coinValues, didWin);
+}
+
+void GameplayHUDManager::ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName,
+                                                const std::string& pCoins, const std::string& pXP,
+                                                const std::string& pPicURL) {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
+  if (playerDetailsController) playerDetailsController->ShowPlayerDetailsPanel(pID, pName, pCoins, pXP, pPicURL);
+}
+
+// ---- leaving ----
+
+void GameplayHUDManager::LeaveGameButton() {
+  if (GameManager::reference) GameManager::reference->LeaveOnlineGame();
+}
+
+void GameplayHUDManager::LoadScene() { LoadScene(kMainMenuScene); }
+
+void GameplayHUDManager::LoadScene(int sceneIndex) { engine().sceneManager().LoadScene(sceneIndex); }
+
+}  // namespace qp

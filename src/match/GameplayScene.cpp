@@ -1,0 +1,479 @@
+#include "match/GameplayScene.h"
+
+#include <map>
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "match/CameraManager.h"
+#include "match/DiceManager.h"
+#include "match/GameBGManager.h"
+#include "match/GameManager.h"
+#include "match/GameplayHUDManager.h"
+#include "match/LudoBoardManager.h"
+#include "match/MatchArt.h"
+#include "match/MultiTouch.h"
+#include "match/PauseMenuPanelController.h"
+#include "match/SlidePanel.h"
+#include "match/TutorialManager.h"
+#include "shell/Widgets.h"
+
+namespace qp {
+
+namespace {
+
+// ---- layout (canvas units, origin bottom-left) ----
+
+constexpr float kW = Canvas::kWidth;
+// Seat panels: two rows of two, above and below the board.
+constexpr float kSeatW = 495, kSeatH = 230, kSeatMargin = 30, kSeatGap = 30;
+constexpr float kBottomRowY = 160, kTopRowY = 1530;
+constexpr float kDicePlace = 185;  // the square where the die sits in a seat panel
+constexpr float kDiceSize = 150;
+constexpr float kTopBarY = 1790, kTopButton = 110;
+
+enum class Side { Left, Right };  // where the panel stands; its die place faces the middle of the screen
+
+struct SlotPlace {
+  Rect rect;
+  Side side;
+};
+// The four places around the board in seating order from the local player: bottom-left (the local
+// player's own corner of the turned board), top-left, top-right, bottom-right.
+constexpr std::array<SlotPlace, 4> kSlots = {{
+    {{kSeatMargin, kBottomRowY, kSeatW, kSeatH}, Side::Left},
+    {{kSeatMargin, kTopRowY, kSeatW, kSeatH}, Side::Left},
+    {{kSeatMargin + kSeatW + kSeatGap, kTopRowY, kSeatW, kSeatH}, Side::Right},
+    {{kSeatMargin + kSeatW + kSeatGap, kBottomRowY, kSeatW, kSeatH}, Side::Right},
+}};
+
+// Perspective that fits the 15-square board between the two rows of seat panels from the fixed view.
+constexpr float kCameraFov = 50;
+
+const std::array<Color, 4> kBody = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
+const std::array<Color, 4> kDark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
+
+// Objects are built inactive and switched on once everything is wired, so each component wakes up
+// with its fields set, as a loaded scene does.
+class Builder {
+ public:
+  explicit Builder(Engine& engine) : art_(MatchArt::For(engine)) {}
+
+  GameObject* Root(GameObject* object) {
+    object->SetActive(false);
+    roots_.push_back(object);
+    return object;
+  }
+  void ActivateAll() {
+    for (GameObject* root : roots_) root->SetActive(true);
+  }
+
+  LudoBoardManager* BuildBoard(const BoardDefinition& board);
+  DiceController* BuildDice(Transform* parent);
+  void BuildDisplay();
+
+ private:
+  InfoHolder BuildSeat(Transform* parent, const std::string& name, const SlotPlace& place);
+  void BuildTopBar(Transform* canvas, PauseMenuPanelController* pauseMenu);
+  GameOverPanelController* BuildResult(Transform* overlay);
+  PlayerDetailsPanelController* BuildPlayerCard(Transform* overlay);
+  PauseMenuPanelController* BuildPauseMenu(Transform* overlay, GameplayHUDManager* hud);
+  void BuildTutorial(Transform* overlay);
+  GameObject* Card(Transform* parent, const std::string& name, float height);
+
+  const MatchArt& art_;
+  std::vector<GameObject*> roots_;
+};
+
+LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board) {
+  GameObject* boardObject = Root(GameObject::Create("Board"));
+  auto* manager = boardObject->AddComponent<LudoBoardManager>();
+  std::map<std::string, Node*> byName;
+  for (const NodeSpec& spec : board.nodes) {
+    GameObject* go = GameObject::Create(spec.name, boardObject->transform());
+    go->transform()->localPosition = board.WorldPosition(spec);
+    Node* node = go->AddComponent<Node>(spec.type, spec.color, spec.safe, spec.positionPercent);
+    byName[spec.name] = node;
+    manager->allNodes.emplace_back(node);
+  }
+  for (const NodeSpec& spec : board.nodes) {
+    Node* node = byName[spec.name];
+    if (!spec.next.empty()) node->nextNode = byName[spec.next];
+    if (!spec.branch.empty()) node->branchNode = byName[spec.branch];
+  }
+  std::array<std::array<Ref<Node>, 4>*, 4> starts = {&manager->startNodesRed, &manager->startNodesBlue,
+                                                     &manager->startNodesGreen, &manager->startNodesYellow};
+  for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t i = 0; i < 4; ++i) (*starts[c])[i] = byName[board.startNodes[c][i]];
+  }
+  manager->startRotRed = board.startRotations[0];
+  manager->startRotBlue = board.startRotations[1];
+  manager->startRotGreen = board.startRotations[2];
+  manager->startRotYellow = board.startRotations[3];
+  manager->tokenRed = {kBody[0], kDark[0]};
+  manager->tokenBlue = {kBody[1], kDark[1]};
+  manager->tokenGreen = {kBody[2], kDark[2]};
+  manager->tokenYellow = {kBody[3], kDark[3]};
+  manager->tokenHolder = Root(GameObject::Create("Tokens"))->transform();
+  manager->selectButtonLayer = Root(widgets::Canvas("TokenCanvas", 5))->transform();
+  return manager;
+}
+
+DiceController* Builder::BuildDice(Transform* parent) {
+  GameObject* holder = GameObject::CreateUI("DiceHolder", parent);
+  holder->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kDiceSize, kDiceSize});
+  GameObject* diceObject = GameObject::CreateUI("Dice", holder->transform());
+  diceObject->rectTransform()->Stretch();
+  auto* dice = diceObject->AddComponent<DiceController>();
+  auto* button = diceObject->AddComponent<Button>();
+
+  GameObject* face = GameObject::CreateUI("Face", diceObject->transform());
+  face->rectTransform()->Stretch();
+  auto* faceImage = face->AddComponent<Image>();
+  faceImage->sprite = art_.diceFaces[5];
+  faceImage->preserveAspect = true;
+
+  GameObject* rolling = GameObject::CreateUI("Rolling", diceObject->transform());
+  rolling->rectTransform()->Stretch();
+  auto* rollingImage = rolling->AddComponent<Image>();
+  rollingImage->sprite = art_.rollingDice;
+  rollingImage->preserveAspect = true;
+  auto* animator = rolling->AddComponent<Animator>(AnimatorController::DiceRoll());
+
+  button->targetGraphic = faceImage;
+  button->onClick.AddListener([dice] { dice->RollDice(); });
+  dice->diceImage = faceImage;
+  dice->diceSprites = art_.diceFaces;
+  dice->dice3DAnim = rolling;
+  dice->diceButton = button;
+  dice->diceAnimator = animator;
+  dice->redDice = theme::kRed;
+  dice->blueDice = theme::kBlue;
+  dice->greenDice = theme::kGreen;
+  dice->yellowDice = theme::kYellow;
+
+  GameObject* managers = Root(GameObject::Create("DiceManager"));
+  managers->AddComponent<DiceManager>()->dice = dice;
+  return dice;
+}
+
+InfoHolder Builder::BuildSeat(Transform* parent, const std::string& name, const SlotPlace& place) {
+  InfoHolder seat;
+  GameObject* panel = widgets::Panel(parent, name, place.rect, theme::kPanelDark);
+  const bool left = place.side == Side::Left;
+  const float w = place.rect.width;
+  const float diceX = left ? w - kDicePlace - 20 : 20;
+  const float tokenX = left ? 20 : w - 20 - 110;
+  const float nameX = left ? 20 : w - 20 - 270;
+
+  seat.infoPanel = panel;
+  seat.nameText = widgets::Label(panel->transform(), "Name", "", {nameX, 160, 270, 56}, theme::kBodySize,
+                                 theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
+  seat.nameText->bestFit = true;
+  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
+
+  GameObject* token = GameObject::CreateUI("Token", panel->transform());
+  token->rectTransform()->Place({0, 0}, {tokenX, 30}, {110, 110}, {0, 0});
+  seat.tokenImage = token->AddComponent<Image>();
+  seat.tokenImage->preserveAspect = true;
+
+  GameObject* dicePlace = GameObject::CreateUI("DicePlace", panel->transform());
+  dicePlace->rectTransform()->Place({0, 0}, {diceX, (kSeatH - kDicePlace) / 2}, {kDicePlace, kDicePlace}, {0, 0});
+  seat.diceHolderImage = dicePlace->AddComponent<Image>();
+  seat.diceParent = dicePlace->rectTransform();
+
+  const float arrowX = left ? diceX - 60 : diceX + kDicePlace + 10;
+  Text* arrow = widgets::Label(panel->transform(), "Arrow", left ? "\u25B6" : "\u25C0",
+                               {arrowX, (kSeatH - 60) / 2, 50, 60}, 48, theme::kPrimary);
+  seat.indicatorArrow = arrow->gameObject();
+  return seat;
+}
+
+GameObject* Builder::Card(Transform* parent, const std::string& name, float height) {
+  GameObject* card = widgets::Panel(parent, name, {90, (Canvas::kHeight - height) / 2, kW - 180, height});
+  return card;
+}
+
+void Builder::BuildTopBar(Transform* canvas, PauseMenuPanelController* pauseMenu) {
+  GameObject* bar = GameObject::CreateUI("TopBar", canvas);
+  bar->rectTransform()->Stretch();
+  Button* pause = widgets::TextButton(bar->transform(), "PauseButton", "II", {30, kTopBarY, kTopButton, kTopButton},
+                                      theme::kPanel, theme::kText, theme::kHeadingSize);
+  Button* view = widgets::TextButton(bar->transform(), "CameraButton", "View",
+                                     {kW - 30 - 160, kTopBarY, 160, kTopButton}, theme::kPanel, theme::kText);
+  pause->onClick.AddListener([pauseMenu] { pauseMenu->Toggle(); });
+  view->onClick.AddListener([] {
+    if (CameraManager::reference) CameraManager::reference->ToggleCameraMode();
+  });
+}
+
+GameOverPanelController* Builder::BuildResult(Transform* overlay) {
+  GameObject* root = GameObject::CreateUI("GameOver", overlay);
+  root->rectTransform()->Stretch();
+  auto* result = root->AddComponent<GameOverPanelController>();
+  result->animator = root->AddComponent<Animator>();
+
+  auto panel = [&](const std::string& name, Ref<Text>& header, Ref<GameObject>& win, Ref<GameObject>& lose) {
+    GameObject* p = widgets::FullPanel(root->transform(), name, theme::kShade);
+    GameObject* card = Card(p->transform(), "Card", 1000);
+    header = widgets::Label(card->transform(), "Header", "", {40, 840, kW - 260, 90}, theme::kTitleSize, theme::kText,
+                            TextAnchor::MiddleCenter, true);
+    win = widgets::Label(card->transform(), "WinAnim", "\u2605", {(kW - 180) / 2 - 90, 660, 180, 170}, 150,
+                         theme::kCoin)->gameObject();
+    lose = widgets::Label(card->transform(), "LoseAnim", "\u2639", {(kW - 180) / 2 - 90, 660, 180, 170}, 150,
+                          theme::kTextMuted)->gameObject();
+    Button* menu = widgets::TextButton(card->transform(), "Menu", "Main Menu", {(kW - 180) / 2 - 220, 50, 440,
+                                                                                  theme::kButtonHeight});
+    menu->onClick.AddListener([] {
+      if (GameplayHUDManager::reference) GameplayHUDManager::reference->LoadScene();
+    });
+    return card;
+  };
+
+  GameObject* card2 = panel("Panel2P", result->headerText2P, result->winAnim2P, result->loseAnim2P);
+  result->panel2P = card2->transform()->parent()->gameObject();
+  result->bodyText = widgets::Label(card2->transform(), "Body", "", {40, 360, kW - 260, 200}, theme::kHeadingSize,
+                                    theme::kText, TextAnchor::MiddleCenter, true);
+
+  auto rows = [&](GameObject* card, std::vector<Ref<GameObject>>& holders, std::vector<Ref<Text>>& names,
+                  std::vector<Ref<Text>>* coins) {
+    for (int i = 0; i < 4; ++i) {
+      const float y = 540 - i * 110.0f;
+      GameObject* row = widgets::Panel(card->transform(), "Row" + std::to_string(i), {60, y, kW - 300, 96},
+                                       theme::kDivider, 20);
+      widgets::Label(row->transform(), "Rank", std::to_string(i + 1), {10, 0, 80, 96}, theme::kHeadingSize,
+                     theme::kText, TextAnchor::MiddleCenter, true);
+      Text* name = widgets::Label(row->transform(), "Name", "", {100, 0, coins ? 420.0f : 640.0f, 96}, theme::kBodySize,
+                                  theme::kText, TextAnchor::MiddleLeft);
+      name->bestFit = true;
+      holders.emplace_back(row);
+      names.emplace_back(name);
+      if (coins) {
+        coins->emplace_back(widgets::Label(row->transform(), "Coins", "", {540, 0, 200, 96}, theme::kBodySize,
+                                           theme::kText, TextAnchor::MiddleRight, true));
+      }
+    }
+  };
+  GameObject* cardMulti = panel("PanelMultiP", result->headerTextMP, result->winAnimMP, result->loseAnimMP);
+  result->panelMultiP = cardMulti->transform()->parent()->gameObject();
+  rows(cardMulti, result->infoHolders, result->nameTexts, nullptr);
+  GameObject* cardOnline = panel("PanelOnline", result->headerTextOnline, result->winAnimOnline, result->loseAnimOnline);
+  result->onlineP = cardOnline->transform()->parent()->gameObject();
+  rows(cardOnline, result->infoHoldersOnline, result->nameTextsOnline, &result->coinTextsOnline);
+  // The ranking lists leave room for their four rows: the animation sits higher up.
+  for (GameObject* card : {cardMulti, cardOnline}) {
+    for (const char* anim : {"WinAnim", "LoseAnim"}) {
+      RectTransform* rt = card->transform()->Find(anim)->gameObject()->rectTransform();
+      rt->anchoredPosition.y = 690;
+      rt->sizeDelta.y = 140;
+    }
+  }
+  return result;
+}
+
+PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
+  GameObject* root = widgets::FullPanel(overlay, "PlayerDetails", theme::kShade);
+  auto* details = root->AddComponent<PlayerDetailsPanelController>();
+  details->animator = root->AddComponent<Animator>();
+  auto* slide = root->AddComponent<SlidePanel>();
+  slide->animator = details->animator;
+  slide->group = root->AddComponent<CanvasGroup>();
+
+  GameObject* card = Card(root->transform(), "Card", 760);
+  GameObject* picture = GameObject::CreateUI("Picture", card->transform());
+  picture->rectTransform()->Place({0, 0}, {(kW - 180) / 2 - 110, 480}, {220, 220}, {0, 0});
+  details->pProfileImage = picture->AddComponent<Image>();
+  details->pProfileImage->shape = Image::Shape::Ellipse;
+  details->pProfileImage->color = theme::kDivider;
+  details->pNameText = widgets::Label(card->transform(), "Name", "", {40, 380, kW - 260, 80}, theme::kHeadingSize,
+                                      theme::kText, TextAnchor::MiddleCenter, true);
+  widgets::Label(card->transform(), "CoinsLabel", "Coins", {60, 290, 300, 70}, theme::kBodySize, theme::kTextMuted,
+                 TextAnchor::MiddleLeft);
+  details->pCoinsText = widgets::Label(card->transform(), "Coins", "", {360, 290, 480, 70}, theme::kBodySize,
+                                       theme::kText, TextAnchor::MiddleRight, true);
+  widgets::Label(card->transform(), "XPLabel", "Level", {60, 210, 300, 70}, theme::kBodySize, theme::kTextMuted,
+                 TextAnchor::MiddleLeft);
+  details->pXPText = widgets::Label(card->transform(), "XP", "", {360, 210, 480, 70}, theme::kBodySize, theme::kText,
+                                    TextAnchor::MiddleRight, true);
+  Button* close = widgets::TextButton(card->transform(), "Close", "Close", {(kW - 180) / 2 - 200, 50, 400,
+                                                                             theme::kButtonHeight});
+  close->onClick.AddListener([details] { details->ClosePlayerDetailsPanel(); });
+  return details;
+}
+
+PauseMenuPanelController* Builder::BuildPauseMenu(Transform* overlay, GameplayHUDManager* hud) {
+  GameObject* root = widgets::FullPanel(overlay, "PauseMenu", theme::kShade);
+  auto* menu = root->AddComponent<PauseMenuPanelController>();
+  menu->animator = root->AddComponent<Animator>();
+  auto* slide = root->AddComponent<SlidePanel>();
+  slide->animator = menu->animator;
+  slide->group = root->AddComponent<CanvasGroup>();
+
+  GameObject* card = Card(root->transform(), "Card", 620);
+  widgets::Label(card->transform(), "Title", "Paused", {40, 470, kW - 260, 100}, theme::kTitleSize, theme::kText,
+                 TextAnchor::MiddleCenter, true);
+  Button* resume = widgets::TextButton(card->transform(), "Resume", "Resume",
+                                       {(kW - 180) / 2 - 250, 290, 500, theme::kButtonHeight});
+  Button* leave = widgets::TextButton(card->transform(), "Leave", "Leave Match",
+                                      {(kW - 180) / 2 - 250, 110, 500, theme::kButtonHeight}, theme::kDanger,
+                                      theme::kTextOnDark);
+  resume->onClick.AddListener([menu] { menu->Toggle(); });
+  leave->onClick.AddListener([hud] { hud->LeaveGameButton(); });
+  return menu;
+}
+
+void Builder::BuildTutorial(Transform* overlay) {
+  struct Page {
+    const char* title;
+    const char* body;
+  };
+  static constexpr std::array<Page, 3> kPages = {{
+      {"Roll the die", "Tap the die when it waits at your seat. A six brings a token out of its yard and gives "
+                       "you another roll; three sixes in a row and the roll is lost."},
+      {"Walk home", "Tokens run round the board in the direction of play and turn into the column of their own "
+                    "colour. The last square is reached only with the exact number."},
+      {"Capture and block", "Land on a lone rival token to send it back to its yard and roll again. Two of your "
+                            "tokens on a square block it; the safe squares are shared by everyone."},
+  }};
+  GameObject* root = GameObject::CreateUI("Tutorial", overlay);
+  root->rectTransform()->Stretch();
+  auto* tutorial = GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
+  Root(tutorial->gameObject());
+  for (std::size_t i = 0; i < kPages.size(); ++i) {
+    GameObject* page = widgets::FullPanel(root->transform(), "Page" + std::to_string(i), theme::kShade);
+    GameObject* card = Card(page->transform(), "Card", 760);
+    widgets::Label(card->transform(), "Title", kPages[i].title, {40, 600, kW - 260, 100}, theme::kTitleSize,
+                   theme::kText, TextAnchor::MiddleCenter, true);
+    widgets::Label(card->transform(), "Body", kPages[i].body, {60, 220, kW - 300, 360}, theme::kBodySize, theme::kText,
+                   TextAnchor::UpperCenter);
+    Button* skip = widgets::TextButton(card->transform(), "Skip", "Skip", {60, 60, 320, theme::kButtonHeight},
+                                       theme::kDivider, theme::kText);
+    Button* next = widgets::TextButton(card->transform(), "Next", i + 1 < kPages.size() ? "Next" : "Got it",
+                                       {kW - 180 - 60 - 320, 60, 320, theme::kButtonHeight});
+    next->onClick.AddListener([tutorial] { tutorial->ShowNextTutorial(); });
+    // Skipping also closes the page on screen.
+    skip->onClick.AddListener([tutorial, page = Ref<GameObject>(page)] {
+      tutorial->SaveAndCloseTutorial();
+      if (page) page->SetActive(false);
+    });
+    tutorial->tutPanels.emplace_back(page);
+  }
+}
+
+void Builder::BuildDisplay() {
+  // The camera: looking down at the board from the fixed view, tiltable to the orbit view.
+  GameObject* cameraObject = Root(GameObject::Create("Main Camera"));
+  cameraObject->tag = "MainCamera";
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->fieldOfView = kCameraFov;
+  camera->backgroundColor = theme::kBackground;
+  // Yaw 0 and pitch 50 for the orbit view, read back by the camera manager from Euler X and Y.
+  cameraObject->transform()->localRotation = Quaternion::Euler(0, 50, 0);
+  auto* cameraManager = cameraObject->AddComponent<CameraManager>();
+  cameraManager->defaultMode = CameraMode::FIXED;
+  Root(GameObject::Create("MultiTouch"))->AddComponent<MultiTouch>();
+
+  GameObject* canvas = Root(widgets::Canvas("GameplayCanvas", 10));
+  auto* hud = canvas->AddComponent<GameplayHUDManager>();
+  hud->redTokenSprite = art_.tokens[0];
+  hud->blueTokenSprite = art_.tokens[1];
+  hud->greenTokenSprite = art_.tokens[2];
+  hud->yellowTokenSprite = art_.tokens[3];
+
+  GameObject* two = GameObject::CreateUI("Off2P", canvas->transform());
+  two->rectTransform()->Stretch();
+  auto* twoSeats = two->AddComponent<OffTwoPPanelController>();
+  InfoHolder one = BuildSeat(two->transform(), "PlayerOne", kSlots[0]);
+  InfoHolder other = BuildSeat(two->transform(), "PlayerTwo", kSlots[2]);
+  twoSeats->pOneInfoPanel = one.infoPanel;
+  twoSeats->pOneNameText = one.nameText;
+  twoSeats->pOneTokenImage = one.tokenImage;
+  twoSeats->pOneDiceParent = one.diceParent;
+  twoSeats->pOneDiceHolderImage = one.diceHolderImage;
+  twoSeats->pOneIndicatorArrow = one.indicatorArrow;
+  twoSeats->pTwoInfoPanel = other.infoPanel;
+  twoSeats->pTwoNameText = other.nameText;
+  twoSeats->pTwoTokenImage = other.tokenImage;
+  twoSeats->pTwoDiceParent = other.diceParent;
+  twoSeats->pTwoDiceHolderImage = other.diceHolderImage;
+  twoSeats->pTwoIndicatorArrow = other.indicatorArrow;
+
+  GameObject* multi = GameObject::CreateUI("OffMultiP", canvas->transform());
+  multi->rectTransform()->Stretch();
+  auto* multiSeats = multi->AddComponent<OffMultiPPanelController>();
+  for (std::size_t i = 0; i < kSlots.size(); ++i) {
+    multiSeats->infoPanels[i] = BuildSeat(multi->transform(), "Slot" + std::to_string(i), kSlots[i]);
+  }
+  twoSeats->dhRed = multiSeats->dhRed = art_.diceHolders[0];
+  twoSeats->dhBlue = multiSeats->dhBlue = art_.diceHolders[1];
+  twoSeats->dhGreen = multiSeats->dhGreen = art_.diceHolders[2];
+  twoSeats->dhYellow = multiSeats->dhYellow = art_.diceHolders[3];
+  hud->off2PUIController = twoSeats;
+  hud->offMultiPUIController = multiSeats;
+
+  // The die waits in the middle of the screen until the first turn moves it to a seat.
+  DiceController* dice = BuildDice(canvas->transform());
+  hud->diceHolder = dice->transform()->parent()->gameObject()->rectTransform();
+
+  GameObject* overlay = Root(widgets::Canvas("OverlayCanvas", 20));
+  GameObject* waiting = widgets::FullPanel(overlay->transform(), "WaitingToStart", theme::kShade);
+  widgets::Label(waiting->transform(), "Text", "Waiting for the other players...", {90, 900, kW - 180, 120},
+                 theme::kHeadingSize, theme::kTextOnDark);
+  GameObject* lost = widgets::FullPanel(overlay->transform(), "ConnectionLost", theme::kShade);
+  GameObject* lostCard = Card(lost->transform(), "Card", 520);
+  widgets::Label(lostCard->transform(), "Text", "Connection lost", {40, 300, kW - 260, 120}, theme::kTitleSize,
+                 theme::kText, TextAnchor::MiddleCenter, true);
+  widgets::TextButton(lostCard->transform(), "Menu", "Main Menu", {(kW - 180) / 2 - 220, 70, 440, theme::kButtonHeight})
+      ->onClick.AddListener([hud] { hud->LoadScene(); });
+  hud->waitingToStartPanel = waiting;
+  hud->connectionLostPanel = lost;
+  hud->goPanelController = BuildResult(overlay->transform());
+  hud->playerDetailsController = BuildPlayerCard(overlay->transform());
+  BuildTopBar(canvas->transform(), BuildPauseMenu(overlay->transform(), hud));
+  BuildTutorial(overlay->transform());
+}
+
+}  // namespace
+
+void BuildGameplayScene(Engine& engine, const BoardDefinition& board, const GameplaySceneOptions& options) {
+  Builder builder(engine);
+  builder.BuildBoard(board);
+  if (options.display) {
+    builder.BuildDisplay();
+  } else {
+    // Without the display the die sits on a canvas of its own.
+    builder.BuildDice(builder.Root(widgets::Canvas("DiceCanvas", 10))->transform());
+  }
+  builder.ActivateAll();
+}
+
+void RegisterGameplayScene(Engine& engine, std::shared_ptr<const BoardDefinition> board, GameplaySceneOptions options) {
+  engine.sceneManager().Register({kGameplaySceneIndex, kGameplaySceneName,
+                                  [board, options](Engine& e) { BuildGameplayScene(e, *board, options); }, {}});
+}
+
+bool RegisterGameplayScene(Engine& engine, std::string* error) {
+  auto board = LoadBoardFile(engine.application().resourcesPath / "board.json", error);
+  if (!board) return false;
+  RegisterGameplayScene(engine, std::make_shared<const BoardDefinition>(std::move(*board)));
+  return true;
+}
+
+void BuildMatchObjects(Engine&) {
+  GameObject* manager = GameObject::Create("GameManager");
+  manager->AddComponent<GameManager>();
+  GameObject* backdrops = GameObject::Create("GameBGManager");
+  backdrops->SetActive(false);
+  auto* bg = backdrops->AddComponent<GameBGManager>();
+  bg->gameBGs = {
+      {"Harbour", Color::Hex(0x1B2A41), Color::Hex(0x0F1A2B), Color::Hex(0x24385A)},
+      {"Meadow", Color::Hex(0x3E6B48), Color::Hex(0x22412A), Color::Hex(0x4F8A5B)},
+      {"Sandstone", Color::Hex(0xC9A66B), Color::Hex(0x8C6A3B), Color::Hex(0xD9BC85)},
+      {"Dusk", Color::Hex(0x4B2E58), Color::Hex(0x22142B), Color::Hex(0x6A4479)},
+  };
+  backdrops->SetActive(true);
+}
+
+}  // namespace qp

@@ -1,0 +1,136 @@
+#include "match/MatchArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "shell/Theme.h"
+
+namespace qp {
+
+namespace {
+
+constexpr int kSize = 96;
+
+// Signed distance to a rounded square of half-size `half` and corner radius `r`, centred in the texture.
+float RoundedSquare(float px, float py, float half, float r) {
+  const float c = kSize / 2.0f;
+  const float qx = std::fabs(px - c) - (half - r);
+  const float qy = std::fabs(py - c) - (half - r);
+  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Circle(float px, float py, float cx, float cy, float radius) { return std::hypot(px - cx, py - cy) - radius; }
+
+// Paints `color` where the distance is negative, with a one-pixel soft edge.
+template <class F>
+void Paint(Texture2D& t, Color color, F&& distance) {
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      const float d = distance(x + 0.5f, y + 0.5f);
+      const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      if (cover <= 0) continue;
+      const Color under = t.GetPixel(x, y);
+      const float a = color.a * cover;
+      const float out = a + under.a * (1 - a);
+      auto mix = [&](float c, float u) { return out > 0 ? (c * a + u * under.a * (1 - a)) / out : 0.0f; };
+      t.SetPixel(x, y, {mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b), out});
+    }
+  }
+}
+
+std::shared_ptr<Sprite> Finish(std::shared_ptr<Texture2D> t, const std::string& name) {
+  t->name = name;
+  t->MarkChanged();
+  return Sprite::Create(std::move(t), name);
+}
+
+std::shared_ptr<Texture2D> Blank() {
+  auto t = std::make_shared<Texture2D>(kSize, kSize);
+  t->Fill(Color::clear());
+  return t;
+}
+
+// Pip positions on a 3 x 3 grid (0..2) for each value.
+constexpr std::array<std::array<std::array<int, 2>, 6>, 6> kPips = {{
+    {{{1, 1}}},
+    {{{0, 0}, {2, 2}}},
+    {{{0, 0}, {1, 1}, {2, 2}}},
+    {{{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
+    {{{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}},
+    {{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
+}};
+constexpr std::array<int, 6> kPipCount = {1, 2, 3, 4, 5, 6};
+
+std::shared_ptr<Sprite> DieFace(int value) {
+  auto t = Blank();
+  Paint(*t, Color::white(), [](float x, float y) { return RoundedSquare(x, y, 44, 14); });
+  const Color pip = Color::Hex(0x1E2633);
+  for (int i = 0; i < kPipCount[static_cast<std::size_t>(value - 1)]; ++i) {
+    const auto [gx, gy] = kPips[static_cast<std::size_t>(value - 1)][static_cast<std::size_t>(i)];
+    const float cx = 24.0f + gx * 24.0f, cy = 24.0f + gy * 24.0f;
+    Paint(*t, pip, [&](float x, float y) { return Circle(x, y, cx, cy, 8); });
+  }
+  return Finish(t, "DiceFace" + std::to_string(value));
+}
+
+std::shared_ptr<Sprite> RollingDie() {
+  auto t = Blank();
+  // A die turned on its corner with motion marks beside it.
+  const float c = kSize / 2.0f;
+  Paint(*t, Color::white(), [&](float x, float y) {
+    const float rx = ((x - c) + (y - c)) * 0.7071f + c, ry = ((y - c) - (x - c)) * 0.7071f + c;
+    return RoundedSquare(rx, ry, 32, 10);
+  });
+  const Color pip = Color::Hex(0x1E2633);
+  for (auto [cx, cy] : {std::pair{c, c}, std::pair{c - 14, c}, std::pair{c + 14, c}})
+    Paint(*t, pip, [&](float x, float y) { return Circle(x, y, cx, cy, 6); });
+  for (float dy : {-18.0f, 0.0f, 18.0f})
+    Paint(*t, Color{1, 1, 1, 0.6f}, [&](float x, float y) { return RoundedSquare(x + 38, y - dy, 6, 3); });
+  return Finish(t, "DiceRolling");
+}
+
+std::shared_ptr<Sprite> TokenPicture(Color body, Color dark, const std::string& name) {
+  auto t = Blank();
+  const float c = kSize / 2.0f;
+  Paint(*t, dark, [&](float x, float y) { return Circle(x, y, c, c, 44); });
+  Paint(*t, body, [&](float x, float y) { return Circle(x, y, c, c, 38); });
+  Paint(*t, Color::white(), [&](float x, float y) { return Circle(x, y, c, c, 16); });
+  Paint(*t, dark, [&](float x, float y) { return Circle(x, y, c, c, 9); });
+  return Finish(t, name);
+}
+
+std::shared_ptr<Sprite> DiceHolder(Color body, Color dark, const std::string& name) {
+  auto t = Blank();
+  Paint(*t, dark, [](float x, float y) { return RoundedSquare(x, y, 47, 18); });
+  Paint(*t, body, [](float x, float y) { return RoundedSquare(x, y, 42, 15); });
+  Paint(*t, Color{1, 1, 1, 0.25f}, [](float x, float y) { return RoundedSquare(x, y, 34, 11); });
+  return Finish(t, name);
+}
+
+}  // namespace
+
+MatchArt MatchArt::Draw() {
+  MatchArt art;
+  for (int v = 1; v <= 6; ++v) art.diceFaces[static_cast<std::size_t>(v - 1)] = DieFace(v);
+  art.rollingDice = RollingDie();
+  const std::array<Color, 4> body = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
+  const std::array<Color, 4> dark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
+  for (PlayerColor c : kPlayerColors) {
+    const auto i = static_cast<std::size_t>(ColorIndex(c));
+    art.tokens[i] = TokenPicture(body[i], dark[i], "Token" + ColorCode(c));
+    art.diceHolders[i] = DiceHolder(body[i], dark[i], "DiceHolder" + ColorCode(c));
+  }
+  return art;
+}
+
+const MatchArt& MatchArt::For(Engine& engine) {
+  if (const MatchArt* art = engine.services().Get<MatchArt>()) return *art;
+  auto art = std::make_shared<MatchArt>(Draw());
+  engine.services().Provide<MatchArt>(art);
+  return *art;
+}
+
+}  // namespace qp

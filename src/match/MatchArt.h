@@ -1,0 +1,26 @@
+#pragma once
+// The pictures of the gameplay screen, drawn by our own code: the six die faces and the rolling die
+// (white, tinted per colour by the image), a token picture and a die holder per colour. Drawn once per
+// engine and shared by every match.
+
+#include <array>
+#include <memory>
+
+#include "engine/Texture.h"
+#include "match/PlayerSettings.h"
+
+namespace qp {
+
+class Engine;
+
+struct MatchArt {
+  std::array<std::shared_ptr<Sprite>, 6> diceFaces;
+  std::shared_ptr<Sprite> rollingDice;
+  std::array<std::shared_ptr<Sprite>, 4> tokens;       // by PlayerColor
+  std::array<std::shared_ptr<Sprite>, 4> diceHolders;  // by PlayerColor
+
+  static const MatchArt& For(Engine& engine);
+  static MatchArt Draw();
+};
+
+}  // namespace qp

@@ -1,0 +1,81 @@
+#pragma once
+// One playing piece. It knows its colour, its ID among its owner's four tokens, the node it stands on and
+// its owner; it works out where a roll takes it, walks there square by square, captures on arrival, flies
+// back to spawn when captured, and tells the match how its move ended (with another roll after a capture
+// or on reaching home).
+//
+// Its select button lives on the token canvas and follows the token on screen while it is shown.
+
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "match/Node.h"
+#include "match/PlayerSettings.h"
+
+namespace qp {
+
+class HumanPlayer;
+class AIPlayer;
+class Camera;
+
+class TokenController : public MonoBehaviour {
+ public:
+  static constexpr float kMoveSpeed = 10;    // world units per second along the squares
+  static constexpr float kReturnSpeed = 20;  // world units per second flying back to spawn
+  static constexpr double kStepPause = 0.3;  // seconds on each square passed
+
+  Ref<Button> selectButton;
+  Ref<ParticleSystem> mPS;  // on landing on each square
+  Ref<ParticleSystem> hPS;  // on reaching the END node
+  int diceValueOriginal = 0;
+  int currDiceAmt = 0;
+  // The owner, one of the two; seats are plain records owned by the board and live as long as it does.
+  HumanPlayer* assignedHumanPlayer = nullptr;
+  AIPlayer* assignedAIPlayer = nullptr;
+  Ref<Node> currentNode;
+  Ref<Node> targetNode;
+  PlayerColor tColor = PlayerColor::Red;
+  int tID = 0;
+  bool isSelectable = false;
+
+  TokenController();
+
+  void InitialSetup(PlayerColor tokenColor, Node* assignedNode, int tokenID);
+  void AssignPlayer(HumanPlayer* player) { assignedHumanPlayer = player; }
+  void AssignPlayer(AIPlayer* player) { assignedAIPlayer = player; }
+  // Whether the roll can move this token; sets `targetNode` when it can.
+  bool CalculateMovePossible(int diceAmt);
+  bool CalculateMovePossibleAI(int diceAmt, Node*& tNode);
+  void ShowSelectButton();
+  void PressSelectButton();
+  void MoveToken();
+  // Captured: back to the first free spawn node of the token's colour.
+  void SendToSpawn();
+  // Leaves the board for good (the owner left the match).
+  void RemoveFromNode();
+
+  PlayerColor GetTokenColor() const { return tColor; }
+  int GetTokenID() const { return tID; }
+  Node* GetCurrentNode() const { return currentNode.get(); }
+  int GetPlayerTurnID() const;
+  // Walking to a square or flying back to spawn.
+  bool IsMoving() const;
+  bool IsReturningToSpawn() const;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  Routine MoveAnimation();
+  Routine ReturnAnimation();
+  void HideSelectButton();
+  void FollowOnScreen();
+
+  Ref<Camera> camera_;
+};
+
+}  // namespace qp

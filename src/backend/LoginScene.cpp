@@ -107,9 +107,9 @@ void BuildLoginScene(Engine& engine) {
   widgets::FullPanel(root, "Background", theme::kBackground);
   Centred(Label(root, "Title", "Quillop", {0, 0, 1000, 200}, 120, theme::kTextOnDark, TextAnchor::MiddleCenter, true)
               ->gameObject(),
-          720, {1000, 200});
+          760, {1000, 200});
   Centred(Label(root, "Tagline", "Ludo with friends", {0, 0, 1000, 80}, theme::kHeadingSize, theme::kPrimary)->gameObject(),
-          600, {1000, 80});
+          620, {1000, 80});
 
   const float width = 920, height = 1000;
   GameObject* panel = Centred(Panel(root, "LoginPanel", {0, 0, width, height}), -110, {width, height});

@@ -42,7 +42,12 @@ std::optional<NodeColor> ParseNodeColor(const std::string& text) {
 
 bool IsColored(NodeColor c) { return c != NodeColor::NORMAL; }
 bool IsRing(NodeType t) { return t == NodeType::NORMAL || t == NodeType::BRANCH; }
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.append(1, '"').append(s).append(1, '"');
+  return out;
+}
 
 // Reading: the shape of the file, one member at a time. Each returns the problem, or empty.
 class Reader {

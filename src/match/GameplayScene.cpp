@@ -339,8 +339,7 @@ void Builder::BuildTutorial(Transform* overlay) {
   }};
   GameObject* root = GameObject::CreateUI("Tutorial", overlay);
   root->rectTransform()->Stretch();
-  auto* tutorial = GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
-  Root(tutorial->gameObject());
+  auto* tutorial = Root(GameObject::Create("TutorialManager"))->AddComponent<TutorialManager>();
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     GameObject* page = widgets::FullPanel(root->transform(), "Page" + std::to_string(i), theme::kShade);
     GameObject* card = Card(page->transform(), "Card", 760);

@@ -25,6 +25,9 @@ struct SimOptions {
   int matches = 1;
   double dt = 1.0 / 30.0;
   bool trace = false;
+  // The display around the board is not needed to play (the die and the select buttons are pressed all
+  // the same); it costs most of a frame, so the simulator leaves it out. Tests and benchmarks turn it on.
+  bool display = false;
 };
 
 struct ParseOutcome {

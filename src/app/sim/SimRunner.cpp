@@ -140,7 +140,7 @@ SimRunner::SimRunner(Engine& engine, std::shared_ptr<const BoardDefinition> boar
   services.Provide<BackendRequester>(backend_);
   services.Provide<GamesService>(games_);
   services.Provide<MatchObserver>(tracer_);
-  RegisterGameplayScene(engine_, std::move(board));
+  RegisterGameplayScene(engine_, std::move(board), GameplaySceneOptions{options_.display});
   BuildMatchObjects(engine_);
   GameObject::Create("SimulatedHuman")->AddComponent<SimulatedHuman>()->choice = options_.human;
 }

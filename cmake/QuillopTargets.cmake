@@ -17,6 +17,8 @@ if(QUILLOP_SANITIZE)
 endif()
 if(QUILLOP_FUZZ)
   # Every object is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  # `quillop_fuzz_all` builds the fuzz targets and only what they need.
+  add_custom_target(quillop_fuzz_all)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -79,6 +81,7 @@ function(quillop_fuzz_target name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(quillop_fuzz_all ${name})
   set(corpus_args)
   if(ARG_CORPUS)
     # libFuzzer writes new inputs into the first folder; keep the committed seeds read-only.

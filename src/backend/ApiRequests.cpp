@@ -38,7 +38,9 @@ bool NeedsSession(Key key) {
   return key != Key::SIGN_UP && key != Key::LOGIN && key != Key::GUEST_LOGIN && key != Key::FORGOT_PASSWORD;
 }
 
-Web* NewRequest(Key key) {
+Web* NewRequest(Key key) { return NewRequest(key, IsGet(key) ? Web::RequestType::GET : Web::RequestType::POST); }
+
+Web* NewRequest(Key key, Web::RequestType requestType) {
   std::string url;
   if (Configuration::Instance) {
     url = Configuration::Instance->GetApi(key);
@@ -46,7 +48,7 @@ Web* NewRequest(Key key) {
     Debug::LogError(std::string("api -> NewRequest -> no backend configuration for ") + Configuration::Name(key));
   }
   Web* web = Web::Create();
-  web->SetUrl(url, IsGet(key) ? Web::RequestType::GET : Web::RequestType::POST, Web::ResponseType::TEXT);
+  web->SetUrl(url, requestType, Web::ResponseType::TEXT);
   return web;
 }
 

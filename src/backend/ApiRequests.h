@@ -26,6 +26,8 @@ using GWebUtility::Web;
 
 // A request for the call with its URL, method and a text answer, and nothing else yet.
 Web* NewRequest(Configuration::ApiKey key);
+// The same with the method given by the caller.
+Web* NewRequest(Configuration::ApiKey key, Web::RequestType requestType);
 // "device_id" (the device's identifier), "device_type" "A", "device_token" "1234".
 void AddDeviceFields(Web& web);
 // "Authorization": "Bearer " and the stored USER_TOKEN.

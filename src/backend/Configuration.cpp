@@ -18,6 +18,13 @@ const char* Configuration::Name(ApiKey key) {
   return i >= 0 && i < kApiKeyCount ? kNames[i] : "";
 }
 
+std::optional<Configuration::ApiKey> Configuration::KeyFromName(std::string_view name) {
+  for (int i = 0; i < kApiKeyCount; ++i) {
+    if (name == Name(static_cast<ApiKey>(i))) return static_cast<ApiKey>(i);
+  }
+  return std::nullopt;
+}
+
 std::string Configuration::ResourceFile(const std::string& resourcesFolder) {
   return resourcesFolder + "/Configuration/Configuration.json";
 }

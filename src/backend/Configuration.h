@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/MonoBehaviour.h"
 
@@ -35,6 +36,8 @@ class Configuration : public MonoBehaviour {
   };
   static constexpr int kApiKeyCount = 16;
   static const char* Name(ApiKey key);
+  // The call of a catalogue name ("SAVE_AI_GAME"), or nothing.
+  static std::optional<ApiKey> KeyFromName(std::string_view name);
 
   // The most recently made configuration.
   static Configuration* Instance;

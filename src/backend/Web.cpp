@@ -25,6 +25,7 @@ Web& Web::SetUrl(std::string url, RequestType requestType, ResponseType response
   _url = std::move(url);
   _requestType = requestType;
   _responseType = responseType;
+  _webForm.reset();
   if (requestType == RequestType::POST) _webForm.emplace();
   if (debug) engine().console().Log("URL :" + _url);
   return *this;

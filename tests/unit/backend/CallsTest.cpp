@@ -13,6 +13,7 @@
 #include "backend/ApiRequests.h"
 #include "backend/Configuration.h"
 #include "backend/Database.h"
+#include "backend/WebBackendRequester.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "shell/Loading.h"
@@ -220,6 +221,36 @@ TEST_F(CallsTest, TheAudioUploadIsAMultipartFormWithTheSessionAndTheRecording) {
   ASSERT_NE(file, std::string::npos);
   EXPECT_LT(session, file);
   EXPECT_EQ(api::ReadAudioFileName(Answer::Parse(R"({"status":"1","filename":"http://x/a.wav"})")), "http://x/a.wav");
+}
+
+TEST_F(CallsTest, TheMatchsRequesterSendsFieldsThenHeadersAndAnswersEachCallOnce) {
+  LoopbackServer server([](const HttpExchange& e) {
+    return e.target == "/api/call/SAVE_AI_GAME" ? Reply::Text(R"({"status":"1"})") : Reply::Text("down", 503, "Unavailable");
+  });
+  PointAt(server);
+  WebBackendRequester requester;
+  EXPECT_EQ(requester.BearerToken(), "tok-123");
+  EXPECT_EQ(requester.UserID(), "77");
+  std::vector<std::string> successes, failures;
+  auto succeed = [&](const std::string& text) { successes.push_back(text); };
+  auto fail = [&](const std::string& text) { failures.push_back(text); };
+  const BackendRequester::Fields auth = {{"Authorization", "Bearer " + requester.BearerToken()}};
+  requester.Send("SAVE_AI_GAME", "POST", {{"game_status", "W"}, {"bet_coins", "100"}}, auth, succeed, fail);
+  requester.Send("LEADERBOARD", "GET", {}, auth, succeed, fail);
+  requester.Send("NO_SUCH_CALL", "POST", {}, {}, succeed, fail);
+  requester.Send("LOGIN", "PUT", {}, {}, succeed, fail);
+  EXPECT_EQ(failures, (std::vector<std::string>{"no such backend call: NO_SUCH_CALL", "no such request method: PUT"}));
+  ASSERT_TRUE(Until([&] { return successes.size() + failures.size() == 4; }));
+  Settle();
+  EXPECT_EQ(successes, (std::vector<std::string>{R"({"status":"1"})"}));
+  EXPECT_EQ(failures.back(), "down");
+  const std::vector<HttpExchange> sent = server.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  const HttpExchange& save = sent[0].target == "/api/call/SAVE_AI_GAME" ? sent[0] : sent[1];
+  EXPECT_EQ(save.method, "POST");
+  EXPECT_EQ(save.FormFields(), (Fields{{"game_status", "W"}, {"bet_coins", "100"}}));
+  EXPECT_EQ(save.Header("Authorization"), "Bearer tok-123");
+  for (GameObject* root : t->RootObjects()) EXPECT_NE(root->name().rfind("Web_", 0), 0u) << "closed after its callback";
 }
 
 TEST_F(CallsTest, TheStandardFailureHidesTheOverlayLogsTheAnswerAndTellsThePlayer) {

@@ -1,6 +1,6 @@
 #pragma once
 // A picture or a plain shape. Without a sprite it draws its rectangle in its colour (with rounded
-// corners when `cornerRadius` is set, or as an ellipse). `Filled` images show only `fillAmount` of
+// corners when `cornerRadius` is set), an ellipse, or a ring `outline` units thick. `Filled` images show only `fillAmount` of
 // themselves: bars fill horizontally or vertically from `fillOrigin`, rings radially.
 
 #include <memory>
@@ -14,7 +14,7 @@ class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
-  enum class Shape { Rectangle, Ellipse };
+  enum class Shape { Rectangle, Ellipse, Ring };
 
   std::shared_ptr<Sprite> sprite;
   Type type = Type::Simple;
@@ -25,7 +25,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
   Shape shape = Shape::Rectangle;
   float cornerRadius = 0;     // canvas units
-  float outline = 0;          // width of an outline drawn in `outlineColor`, 0 for none
+  float outline = 0;          // width of an outline drawn in `outlineColor` (rings: their thickness)
   Color outlineColor = Color::black();
 };
 

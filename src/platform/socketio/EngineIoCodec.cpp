@@ -51,8 +51,13 @@ bool ReadMilliseconds(const nlohmann::json& handshake, const char* key, int& out
 }  // namespace
 
 std::string EncodeEnginePacket(const EnginePacket& packet) {
-  if (packet.binary) return "b" + Base64Encode(packet.data);
   std::string out;
+  if (packet.binary) {
+    // Appended rather than "b" + ...: GCC 12 warns wrongly (-Wrestrict) about the latter.
+    out.push_back('b');
+    out += Base64Encode(packet.data);
+    return out;
+  }
   out.reserve(packet.data.size() + 1);
   out.push_back(static_cast<char>(packet.type));
   out += packet.data;

@@ -157,7 +157,9 @@ class BasicWebSocketChannel final : public WebSocketChannel,
   ServerUrl url_;
   std::shared_ptr<asio::ssl::context> tls_;
   asio::ip::tcp::resolver resolver_;
-  websocket::stream<Stream> ws_;
+  // No permessage-deflate (the server does not enable it by default, and game events are small); this
+  // also keeps Beast's zlib out of the build, which halves the compile time of this file.
+  websocket::stream<Stream, /*deflateSupported=*/false> ws_;
   std::string target_;
   HeaderList headers_;
   std::chrono::milliseconds timeout_{0};

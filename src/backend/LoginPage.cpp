@@ -59,6 +59,26 @@ std::string TrimField(InputField* field) {
   return trimmed;
 }
 
+bool Refuse(std::initializer_list<Check> checks) {
+  for (const Check& check : checks) {
+    if (check.fails) {
+      GLog::Log(check.log);
+      Alert(check.alert);
+      return true;
+    }
+  }
+  return false;
+}
+
+GWebUtility::Web::Fail FailWithAlert(std::string alert) {
+  return [alert = std::move(alert)](Web& web, const Response& response) {
+    HideLoading();
+    GLog::Log("Failure................" + response.GetText());
+    Alert(alert);
+    web.Close();
+  };
+}
+
 }  // namespace page
 
 LoginPage* LoginPage::reference = nullptr;
@@ -97,23 +117,27 @@ void LoginPage::Start() {
 }
 
 void LoginPage::AutoLogin(const std::string& emailID, const std::string& passwordID) {
+  SendLogin(emailID, passwordID, false);
+}
+
+void LoginPage::SendLogin(const std::string& emailText, const std::string& passwordText, bool remember) {
   page::ShowLoading();
   Ref<LoginPage> self(this);
-  api::LoginEmail(emailID, passwordID)
-      ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
+  api::LoginEmail(emailText, passwordText)
+      ->SetOnSuccessDelegate([self, emailText, passwordText, remember](Web& web, const Response& response) {
         GLog::Log("Success................");
+        // A refused login is remembered too: it is tried again at the next start, until a login succeeds
+        // or the player logs out.
+        if (remember && LoginDataManager::reference) {
+          LoginDataManager::reference->SetLoginDataEmail(emailText, passwordText);
+        }
         if (self) {
           self->CheckResponse(response);
           self->NullifyAllText();
         }
         web.Close();
       })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        page::HideLoading();
-        GLog::Log("Failure................" + response.GetText());
-        page::Alert("Login Failure");
-        web.Close();
-      })
+      .SetOnFailureDelegate(page::FailWithAlert("Login Failure"))
       .Connect(false);
 }
 
@@ -125,42 +149,15 @@ void LoginPage::LoginValidation() {
   }
   const std::string emailText = page::TrimField(email.get());
   const std::string passwordText = page::TrimField(password.get());
-  if (emailText.empty()) {
-    GLog::Log("email not null");
-    page::Alert("Please Enter Your Email Id");
+  if (page::Refuse({
+          {emailText.empty(), "email not null", "Please Enter Your Email Id"},
+          {Validate::ValidateEmail(emailText) == Validate::ErrorCode::INVALID, "email incorrect",
+           "Please Enter Valid Email Id"},
+          {passwordText.empty(), "password not null", "Please Enter Password"},
+      })) {
     return;
   }
-  if (Validate::ValidateEmail(emailText) == Validate::ErrorCode::INVALID) {
-    GLog::Log("email incorrect");
-    page::Alert("Please Enter Valid Email Id");
-    return;
-  }
-  if (passwordText.empty()) {
-    GLog::Log("password not null");
-    page::Alert("Please Enter Password");
-    return;
-  }
-  page::ShowLoading();
-  Ref<LoginPage> self(this);
-  api::LoginEmail(emailText, passwordText)
-      ->SetOnSuccessDelegate([self, emailText, passwordText](Web& web, const Response& response) {
-        GLog::Log("Success................");
-        // Remembered before the answer's status is looked at: a refused login is tried again at the next
-        // start, until a login succeeds or the player logs out.
-        if (LoginDataManager::reference) LoginDataManager::reference->SetLoginDataEmail(emailText, passwordText);
-        if (self) {
-          self->CheckResponse(response);
-          self->NullifyAllText();
-        }
-        web.Close();
-      })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        page::HideLoading();
-        GLog::Log("Failure................" + response.GetText());
-        page::Alert("Login Failure");
-        web.Close();
-      })
-      .Connect(false);
+  SendLogin(emailText, passwordText, true);
 }
 
 void LoginPage::CheckResponse(const Response& response) {
@@ -197,12 +194,7 @@ void LoginPage::GuestLoginAPIButtonClick() {
         if (self) self->CheckResponse(response);
         web.Close();
       })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        page::HideLoading();
-        GLog::Log("Failure................" + response.GetText());
-        page::Alert("Guest Login Failure");
-        web.Close();
-      })
+      .SetOnFailureDelegate(page::FailWithAlert("Guest Login Failure"))
       .Connect(false);
 }
 
@@ -225,9 +217,8 @@ void LoginPage::CloseForgotPasswordPopup() {
 
 void LoginPage::ResetPasswordButton() {
   const std::string resetEmail = page::TrimField(resetEmailField.get());
-  if (Validate::ValidateEmail(resetEmail) == Validate::ErrorCode::INVALID) {
-    GLog::Log("reset email incorrect");
-    page::Alert("Please Enter Valid Email ID");
+  if (page::Refuse({{Validate::ValidateEmail(resetEmail) == Validate::ErrorCode::INVALID, "reset email incorrect",
+                     "Please Enter Valid Email ID"}})) {
     return;
   }
   ForgotPassword(resetEmail);
@@ -243,12 +234,7 @@ void LoginPage::ForgotPassword(const std::string& emailText) {
         page::HideLoading();
         web.Close();
       })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        page::HideLoading();
-        GLog::Log("Failure................" + response.GetText());
-        page::Alert("Failed to send reset password link");
-        web.Close();
-      })
+      .SetOnFailureDelegate(page::FailWithAlert("Failed to send reset password link"))
       .Connect(false);
 }
 

@@ -6,6 +6,7 @@
 // before this page starts.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "backend/Web.h"
@@ -50,6 +51,11 @@ class LoginPage : public MonoBehaviour {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  // LOGIN with an e-mail and password; with `remember`, the login is remembered as soon as any answer
+  // arrives, before its status is looked at.
+  void SendLogin(const std::string& emailText, const std::string& passwordText, bool remember);
 };
 
 // Shared by the login and sign-up pages.
@@ -62,6 +68,17 @@ void HideLoading();
 void LoadMainMenu(Engine& engine);
 // Trims a field's text and writes it back; returns the trimmed text.
 std::string TrimField(InputField* field);
+// A check of the typed texts: when it fails, its log line goes to the game log and its alert is shown.
+struct Check {
+  bool fails;
+  const char* log;
+  const char* alert;
+};
+// Reports the first failing check; true when one failed.
+bool Refuse(std::initializer_list<Check> checks);
+// The failure callback of the account calls: hides the overlay, logs "Failure................" and the
+// answer, shows `alert` and closes the request.
+GWebUtility::Web::Fail FailWithAlert(std::string alert);
 }  // namespace page
 
 }  // namespace qp

@@ -33,25 +33,17 @@ void SignUpPage::SignUpValidation() {
   const std::string passwordText = page::TrimField(password.get());
   const std::string confirmText = page::TrimField(confirmPassword.get());
 
-  struct Rule {
-    bool fails;
-    const char* log;
-    const char* alert;
-  };
-  const Rule rules[] = {
-      {nameText.empty(), "The user name not null", "Please Enter User Name"},
-      {emailText.empty(), "email not null", "Please Enter Your Email Id"},
-      {Validate::ValidateEmail(emailText) == Validate::ErrorCode::INVALID, "email incorrect", "Please Enter Valid Email Id"},
-      {passwordText.empty(), "password not null", "Please Enter Password"},
-      {confirmText.empty(), "password not null", "Please Enter Confirm Password"},
-      {passwordText != confirmText, "password and confirm password not match", "Confirm Password and Password should be same"},
-  };
-  for (const Rule& rule : rules) {
-    if (rule.fails) {
-      GLog::Log(rule.log);
-      page::Alert(rule.alert);
-      return;
-    }
+  if (page::Refuse({
+          {nameText.empty(), "The user name not null", "Please Enter User Name"},
+          {emailText.empty(), "email not null", "Please Enter Your Email Id"},
+          {Validate::ValidateEmail(emailText) == Validate::ErrorCode::INVALID, "email incorrect",
+           "Please Enter Valid Email Id"},
+          {passwordText.empty(), "password not null", "Please Enter Password"},
+          {confirmText.empty(), "password not null", "Please Enter Confirm Password"},
+          {passwordText != confirmText, "password and confirm password not match",
+           "Confirm Password and Password should be same"},
+      })) {
+    return;
   }
 
   page::ShowLoading();
@@ -62,12 +54,7 @@ void SignUpPage::SignUpValidation() {
         if (self) self->CheckResponse(response);
         web.Close();
       })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        page::HideLoading();
-        GLog::Log("Failure................" + response.GetText());
-        page::Alert("registrationError");
-        web.Close();
-      })
+      .SetOnFailureDelegate(page::FailWithAlert("registrationError"))
       .Connect(false);
 }
 

@@ -51,20 +51,10 @@ class AccountsTest : public BackendFixture {
     options.environment = {{"QUILLOP_AUTH_RATE_LIMIT", "100000"}, {"QUILLOP_SCRYPT_COST", "1024"}};
     server = ReferenceServer::Start(options, &error);
     ASSERT_TRUE(server) << error;
-    Boot();
+    BootGame();
   }
 
-  // The game as it starts: the shell, the scenes, the configuration pointed at this server.
-  void Boot() {
-    BuildShellObjects(t.engine());
-    t->sceneManager().Register({kLoginScene, "Login", BuildLoginScene, {}});
-    t->sceneManager().Register({kMainMenuScene, "MainMenu", [](Engine&) { GameObject::Create("MainMenu"); }, {}});
-  }
-  void RestartGame() {
-    t.Restart();
-    Install();
-    Boot();
-  }
+  // The login scene, with the configuration pointed at this server.
   void OpenLogin() {
     if (PopupManager::reference->isShown()) PopupManager::reference->ClosePopup();
     t->sceneManager().LoadScene(kLoginScene);
@@ -78,20 +68,6 @@ class AccountsTest : public BackendFixture {
     t.Frame();
   }
 
-  void Type(const std::string& path, const std::string& text) {
-    GameObject* object = t->Find(path);
-    ASSERT_NE(object, nullptr) << path;
-    object->GetComponent<InputField>()->set_text(text);
-  }
-  void Press(const std::string& path) {
-    if (PopupManager::reference->isShown()) PopupManager::reference->ClosePopup();
-    std::string why;
-    ASSERT_TRUE(t->eventSystem().Press(path, &why)) << why;
-    t.Frame();
-  }
-  std::string Alert() const { return PopupManager::reference->isShown() ? PopupManager::reference->shownText() : ""; }
-  int Scene() { return t->sceneManager().GetActiveScene().buildIndex; }
-  bool Answered() { return Until([&] { return !Alert().empty() || Scene() == kMainMenuScene; }); }
 
   void SignUp(const std::string& name, const std::string& email, const std::string& password) {
     Press(std::string(kLogin) + "SignUpButton");

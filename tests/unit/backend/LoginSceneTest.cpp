@@ -45,11 +45,7 @@ std::string AccountAnswer(const std::string& email, const std::string& name) {
 
 class LoginSceneTest : public BackendFixture {
  protected:
-  LoginSceneTest() {
-    BuildShellObjects(t.engine());
-    t->sceneManager().Register({kLoginScene, "Login", BuildLoginScene, {}});
-    t->sceneManager().Register({kMainMenuScene, "MainMenu", [](Engine&) { GameObject::Create("MainMenu"); }, {}});
-  }
+  LoginSceneTest() { BootGame(); }
 
   // The server's answer to each call, by the call's name; a successful login by default.
   void Answer(const std::string& call, Reply reply) {
@@ -74,18 +70,6 @@ class LoginSceneTest : public BackendFixture {
     GameObject* object = t->Find(path);
     return object ? object->GetComponent<InputField>() : nullptr;
   }
-  void Type(const std::string& path, const std::string& text) {
-    ASSERT_NE(Field(path), nullptr) << path;
-    Field(path)->set_text(text);
-  }
-  void Press(const std::string& path) {
-    if (PopupManager::reference->isShown()) PopupManager::reference->ClosePopup();
-    std::string why;
-    ASSERT_TRUE(t->eventSystem().Press(path, &why)) << why;
-    t.Frame();
-  }
-  std::string Alert() const { return PopupManager::reference->isShown() ? PopupManager::reference->shownText() : ""; }
-  int Scene() { return t->sceneManager().GetActiveScene().buildIndex; }
   std::vector<HttpExchange> Calls(const std::string& call) const {
     std::vector<HttpExchange> out;
     for (const auto& r : server.requests()) {
@@ -93,19 +77,11 @@ class LoginSceneTest : public BackendFixture {
     }
     return out;
   }
-  // Frames until an alert shows or the scene changes.
-  bool Answered() {
-    return Until([&] { return !Alert().empty() || Scene() == kMainMenuScene; });
-  }
   void Remember(const std::function<void(LoginDataManager&)>& remember) {
     GameObject::Create("LoginDataManager")->AddComponent<LoginDataManager>();
     t.Frame();
     remember(*LoginDataManager::reference);
-    t.Restart();
-    Install();
-    BuildShellObjects(t.engine());
-    t->sceneManager().Register({kLoginScene, "Login", BuildLoginScene, {}});
-    t->sceneManager().Register({kMainMenuScene, "MainMenu", [](Engine&) { GameObject::Create("MainMenu"); }, {}});
+    RestartGame();
   }
 
   std::mutex mutex_;

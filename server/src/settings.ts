@@ -35,6 +35,22 @@ export interface Settings {
   authRateWindowSeconds: number;
   sessionDays: number;
   scryptCost: number;
+
+  /** The board the game plays on: its squares and links, shared with the game. */
+  boardFile: string;
+  /** Seconds a public table waits for its seats to fill, counted from the latest join. */
+  tablePendingSeconds: number;
+  /** Seconds after a table filled before the server starts the match itself. */
+  tableStartSeconds: number;
+  maxEntryFee: number;
+  /** Seconds a player of a running match may be without a connection before leaving it. */
+  graceSeconds: number;
+  /** Seconds without a roll, move or end of turn from the seat to play before it leaves the match. */
+  turnIdleSeconds: number;
+  socketEventsPerSecond: number;
+  socketEventBurst: number;
+  /** Unknown room codes a player may try per minute. */
+  roomCodeAttempts: number;
 }
 
 /** The social-login key both sides use when nothing is configured. Accepted on loopback only. */
@@ -166,6 +182,16 @@ export function loadSettings(env: Env = process.env): Settings {
     authRateWindowSeconds: read.integer('QUILLOP_AUTH_RATE_WINDOW_SECONDS', 60, 1, 86400),
     sessionDays: read.integer('QUILLOP_SESSION_DAYS', 30, 1, 3650),
     scryptCost: scryptCost(read),
+
+    boardFile: path.resolve(read.raw('QUILLOP_BOARD_FILE') ?? path.join(packageRoot(), '..', 'resources', 'board.json')),
+    tablePendingSeconds: read.integer('QUILLOP_TABLE_PENDING_SECONDS', 60, 1, 3600),
+    tableStartSeconds: read.integer('QUILLOP_TABLE_START_SECONDS', 15, 1, 3600),
+    maxEntryFee: read.integer('QUILLOP_MAX_ENTRY_FEE', 1_000_000, 0, MAX_COINS),
+    graceSeconds: read.integer('QUILLOP_GRACE_SECONDS', 30, 0, 3600),
+    turnIdleSeconds: read.integer('QUILLOP_TURN_IDLE_SECONDS', 120, 1, 86400),
+    socketEventsPerSecond: read.integer('QUILLOP_SOCKET_EVENTS_PER_SECOND', 20, 1, 1_000_000),
+    socketEventBurst: read.integer('QUILLOP_SOCKET_EVENT_BURST', 40, 1, 1_000_000),
+    roomCodeAttempts: read.integer('QUILLOP_ROOM_CODE_ATTEMPTS', 10, 1, 1_000_000),
   };
 }
 

@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createQuillopServer, type QuillopServer } from '../src/app.js';
+import { attachGameServer, type GameServer } from '../src/game/gameServer.js';
 import { API_CALLS, type ApiKey } from '../src/api/calls.js';
 import { signSocialProof } from '../src/auth/socialProof.js';
 import { createLogger } from '../src/log.js';
@@ -34,6 +35,8 @@ export interface Fields {
 export interface TestServer {
   url: string;
   server: QuillopServer;
+  /** Present when the server was started with the game server. */
+  game: GameServer | null;
   dataDir: string;
   clock: { now: number };
   logLines: string[];
@@ -70,7 +73,7 @@ export function testEnv(dataDir: string, env: Fields = {}): Fields {
   };
 }
 
-export async function startServer(env: Fields = {}): Promise<TestServer> {
+export async function startServer(env: Fields = {}, options: { game?: boolean } = {}): Promise<TestServer> {
   const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-server-test-'));
   const clock = { now: MONDAY_NOON };
   const logLines: string[] = [];
@@ -79,6 +82,7 @@ export async function startServer(env: Fields = {}): Promise<TestServer> {
     now: () => clock.now,
     log: createLogger('debug', (line) => logLines.push(line)),
   });
+  const game = options.game === true ? await attachGameServer(server) : null;
   const url = await server.listen();
   const domain = configuredPaths().DOMAIN!.replace(/^http:\/\/[^/]+/, url);
   const urlOf = (key: ApiKey) => domain + configuredPaths()[key];
@@ -86,6 +90,7 @@ export async function startServer(env: Fields = {}): Promise<TestServer> {
   return {
     url,
     server,
+    game,
     dataDir,
     clock,
     logLines,
@@ -102,6 +107,7 @@ export async function startServer(env: Fields = {}): Promise<TestServer> {
       return send(urlOf(key), init);
     },
     async close() {
+      await game?.close();
       await server.close();
       rmSync(dataDir, { recursive: true, force: true });
     },

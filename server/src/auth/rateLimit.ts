@@ -22,6 +22,12 @@ export class RateLimiter {
     return window.count <= this.limit;
   }
 
+  /** Whether `address` has used up its calls in the current window, without counting a call. */
+  exhausted(address: string): boolean {
+    const window = this.windows.get(address);
+    return window !== undefined && this.now() - window.start < this.windowMs && window.count >= this.limit;
+  }
+
   private prune(now: number): void {
     for (const [address, window] of this.windows) {
       if (now - window.start >= this.windowMs) this.windows.delete(address);

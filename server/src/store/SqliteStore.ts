@@ -14,15 +14,16 @@ import type {
   MatchResultOutcome,
   NewAccount,
   NewSession,
+  OpenMatchResult,
+  PendingBuddyRequest,
+  SeatSettlement,
   Session,
   SocialLinkResult,
   SocialType,
   Store,
 } from './Store.js';
 
-const SCHEMA_VERSION = 1;
-
-const SCHEMA = `
+const SCHEMA_V1 = `
 CREATE TABLE accounts (
   id            INTEGER PRIMARY KEY AUTOINCREMENT,
   kind          TEXT    NOT NULL CHECK (kind IN ('email', 'guest', 'social')),
@@ -129,6 +130,28 @@ CREATE TABLE outbox (
 );
 `;
 
+// Online matches hold their seats' entry fees from the start until they are settled (or refunded
+// when the process that ran them stopped), so a fee is never lost and never paid out twice.
+const ONLINE_MATCHES = `
+CREATE TABLE online_matches (
+  id         TEXT    PRIMARY KEY,
+  entry_fee  INTEGER NOT NULL,
+  started_at INTEGER NOT NULL,
+  closed_at  INTEGER,
+  outcome    TEXT    CHECK (outcome IN ('settled', 'refunded'))
+);
+CREATE INDEX online_matches_open ON online_matches (closed_at);
+CREATE TABLE online_match_seats (
+  match_id   TEXT    NOT NULL REFERENCES online_matches(id),
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  fee        INTEGER NOT NULL,
+  PRIMARY KEY (match_id, account_id)
+);
+`;
+
+/** Schema steps in order; the database's user_version counts those applied. */
+const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES];
+
 interface AccountRow {
   id: number;
   kind: Account['kind'];
@@ -225,10 +248,11 @@ export class SqliteStore implements Store {
   private migrate(): void {
     this.write(() => {
       const version = this.db.pragma('user_version', { simple: true }) as number;
-      if (version === SCHEMA_VERSION) return;
-      if (version !== 0) throw new Error(`database schema version ${version} is newer than this server (${SCHEMA_VERSION})`);
-      this.db.exec(SCHEMA);
-      this.db.pragma(`user_version = ${SCHEMA_VERSION}`);
+      if (version > MIGRATIONS.length) {
+        throw new Error(`database schema version ${version} is newer than this server (${MIGRATIONS.length})`);
+      }
+      for (const step of MIGRATIONS.slice(version)) this.db.exec(step);
+      this.db.pragma(`user_version = ${MIGRATIONS.length}`);
     });
   }
 
@@ -408,31 +432,95 @@ export class SqliteStore implements Store {
     });
   }
 
-  async recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null> {
+  /** Counts a result and gives its reward when the gate allows; the caller holds the transaction. */
+  private applyResult(account: Account, result: MatchResult, now: number): boolean {
     const column = RESULT_COLUMNS[result.mode][result.won ? 'won' : 'lost'];
-    return this.write((): MatchResultOutcome | null => {
-      let account = this.account(accountId);
-      if (account === null) return null;
-      this.sql(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(accountId);
-      this.sql('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)').run(
-        accountId,
-        result.mode,
-        result.won ? 1 : 0,
-        now,
-      );
-      const { reward } = result;
-      const rewarded = reward.gate === undefined || this.gateOpen(accountId, reward.gate, now);
-      if (rewarded) {
-        if (reward.gate !== undefined) this.claim(accountId, reward.gate.kind, now);
-        if (reward.xp > 0) {
-          this.sql('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, accountId);
-          this.sql('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(accountId, reward.xp, now);
-        }
-        // A credit that would pass the balance limit is dropped; the result itself still counts.
-        if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
+    this.sql(`UPDATE accounts SET ${column} = ${column} + 1 WHERE id = ?`).run(account.id);
+    this.sql('INSERT INTO match_results (account_id, mode, won, created_at) VALUES (?, ?, ?, ?)').run(
+      account.id,
+      result.mode,
+      result.won ? 1 : 0,
+      now,
+    );
+    const { reward } = result;
+    const rewarded = reward.gate === undefined || this.gateOpen(account.id, reward.gate, now);
+    if (rewarded) {
+      if (reward.gate !== undefined) this.claim(account.id, reward.gate.kind, now);
+      if (reward.xp > 0) {
+        this.sql('UPDATE accounts SET xp_points = xp_points + ? WHERE id = ?').run(reward.xp, account.id);
+        this.sql('INSERT INTO xp_events (account_id, points, created_at) VALUES (?, ?, ?)').run(account.id, reward.xp, now);
       }
-      account = this.account(accountId)!;
-      return { rewarded, balance: account.coins };
+      // A credit that would pass the balance limit is dropped; the result itself still counts.
+      if (reward.coins !== 0) this.moveCoins(account, reward.coins, reward.reason, now);
+    }
+    return rewarded;
+  }
+
+  async recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null> {
+    return this.write((): MatchResultOutcome | null => {
+      const account = this.account(accountId);
+      if (account === null) return null;
+      const rewarded = this.applyResult(account, result, now);
+      return { rewarded, balance: this.account(accountId)!.coins };
+    });
+  }
+
+  async openMatch(matchId: string, entryFee: number, accountIds: number[], now: number): Promise<OpenMatchResult> {
+    return this.write((): OpenMatchResult => {
+      const accounts = accountIds.map((id) => this.account(id));
+      const short = accountIds.filter((_id, i) => accounts[i] === null || accounts[i]!.coins < entryFee);
+      if (short.length > 0) return { ok: false, short };
+      this.sql('INSERT INTO online_matches (id, entry_fee, started_at) VALUES (?, ?, ?)').run(matchId, entryFee, now);
+      const seat = this.sql('INSERT INTO online_match_seats (match_id, account_id, fee) VALUES (?, ?, ?)');
+      const balances = new Map<number, number>();
+      for (const account of accounts as Account[]) {
+        seat.run(matchId, account.id, entryFee);
+        // Cannot fall short: every balance was checked above, inside the same transaction.
+        if (entryFee > 0) this.moveCoins(account, -entryFee, 'table_fee', now);
+        balances.set(account.id, account.coins - entryFee);
+      }
+      return { ok: true, balances };
+    });
+  }
+
+  /** Marks an open match closed; false when it is unknown or closed already. */
+  private closeMatch(matchId: string, outcome: 'settled' | 'refunded', now: number): boolean {
+    const { changes } = this.sql(
+      'UPDATE online_matches SET closed_at = ?, outcome = ? WHERE id = ? AND closed_at IS NULL',
+    ).run(now, outcome, matchId);
+    return changes === 1;
+  }
+
+  async settleMatch(matchId: string, seats: SeatSettlement[], now: number): Promise<Map<number, number> | null> {
+    return this.write((): Map<number, number> | null => {
+      if (!this.closeMatch(matchId, 'settled', now)) return null;
+      const balances = new Map<number, number>();
+      for (const seat of seats) {
+        const account = this.account(seat.accountId);
+        if (account === null) continue;
+        this.applyResult(
+          account,
+          { mode: 'online', won: seat.won, reward: { xp: seat.xp, coins: seat.coins, reason: 'match_win' } },
+          now,
+        );
+        balances.set(seat.accountId, this.account(seat.accountId)!.coins);
+      }
+      return balances;
+    });
+  }
+
+  async refundOpenMatches(now: number): Promise<number> {
+    return this.write((): number => {
+      const open = this.sql('SELECT id FROM online_matches WHERE closed_at IS NULL').all() as { id: string }[];
+      const seats = this.sql('SELECT account_id, fee FROM online_match_seats WHERE match_id = ?');
+      for (const { id } of open) {
+        for (const seat of seats.all(id) as { account_id: number; fee: number }[]) {
+          const account = this.account(seat.account_id);
+          if (account !== null && seat.fee > 0) this.moveCoins(account, seat.fee, 'table_refund', now);
+        }
+        this.closeMatch(id, 'refunded', now);
+      }
+      return open.length;
     });
   }
 
@@ -477,6 +565,14 @@ export class SqliteStore implements Store {
       );
       return changes === 1 ? 'requested' : 'already-requested';
     });
+  }
+
+  async pendingBuddyRequests(toId: number): Promise<PendingBuddyRequest[]> {
+    const rows = this.sql(
+      `SELECT r.rowid AS request_id, a.* FROM buddy_requests r JOIN accounts a ON a.id = r.from_id
+         WHERE r.to_id = ? ORDER BY r.created_at, r.rowid`,
+    ).all(toId) as (AccountRow & { request_id: number })[];
+    return rows.map((row) => ({ id: row.request_id, from: toAccount(row), toId }));
   }
 
   async answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean> {

@@ -93,6 +93,24 @@ export interface LeaderboardRow {
 }
 
 export type BuddyRequestResult = 'requested' | 'already-requested' | 'already-buddies' | 'no-account';
+
+export interface PendingBuddyRequest {
+  /** Stable number of the request, for the game's list. */
+  id: number;
+  from: Account;
+  toId: number;
+}
+
+/** One seat's share of a finished online match. */
+export interface SeatSettlement {
+  accountId: number;
+  won: boolean;
+  xp: number;
+  /** Coins paid out of the pot to this seat (0 for most). */
+  coins: number;
+}
+
+export type OpenMatchResult = { ok: true; balances: Map<number, number> } | { ok: false; short: number[] };
 export type SocialLinkResult = 'linked' | 'taken' | 'has-other';
 
 export interface Store {
@@ -124,7 +142,22 @@ export interface Store {
   weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]>;
   weeklyWins(accountId: number, since: number): Promise<{ ai: number; online: number }>;
 
+  /**
+   * Takes the entry fee from every seat of an online match and opens it, all or nothing: when any
+   * seat cannot pay, nothing is taken and the seats that fall short are named.
+   */
+  openMatch(matchId: string, entryFee: number, accountIds: number[], now: number): Promise<OpenMatchResult>;
+  /**
+   * Pays out and records the results of an open match in one step; null when the match is unknown or
+   * already settled, so a second settlement changes nothing. Gives the balances afterwards.
+   */
+  settleMatch(matchId: string, seats: SeatSettlement[], now: number): Promise<Map<number, number> | null>;
+  /** Gives back the fees of every match still open (the process that ran them stopped); returns how many. */
+  refundOpenMatches(now: number): Promise<number>;
+
   requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult>;
+  /** The requests waiting for that player's answer, oldest first. */
+  pendingBuddyRequests(toId: number): Promise<PendingBuddyRequest[]>;
   /** Accepts or declines a pending request; false when there is none. */
   answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean>;
   listBuddies(accountId: number): Promise<Account[]>;

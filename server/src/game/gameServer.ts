@@ -1,0 +1,383 @@
+// The game server: Socket.IO on the backend's HTTP server and port, at the standard path.
+//
+// A connection belongs to no one until an event carrying a valid "session_id" and "token" (the
+// backend's login) binds it to that player; "req_enter_gamearea" may bind it to another player
+// later (a new login on the same device). Every event carrying a session is checked against the
+// store again; every event names its sender, who must be the bound player. An event that is not
+// one object of well-formed string members is malformed and dropped. A well-formed event that may
+// not take effect is refused: answered with its "res_" event and "status" "0" where the game tests
+// that status, dropped otherwise (see REFUSALS_ANSWERED). Each connection may send
+// QUILLOP_SOCKET_EVENTS_PER_SECOND events (bursts up to QUILLOP_SOCKET_EVENT_BURST); more are
+// dropped, and a connection that keeps flooding is closed.
+//
+// Events run one at a time (Serial), timers included, so no two changes of the games interleave.
+import { Server, type Socket } from 'socket.io';
+import type { QuillopServer } from '../app.js';
+import { StartupError } from '../app.js';
+import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
+import { RateLimiter } from '../auth/rateLimit.js';
+import type { ServerContext } from '../context.js';
+import type { Account } from '../store/Store.js';
+import { Board, BoardError } from './board.js';
+import { type Caller, type Hub, type Refusal, type Timers, playerOf } from './hub.js';
+import { createRoom, createTable, joinRoom, leaveRoom, leaveRoomRequest, leaveTable, leaveTableRequest, startRequest } from './lobby.js';
+import { diceUpdate, endGame, endTurn, graceKey, leaveRequest, moveUpdate, startGrace } from './match.js';
+import { type Request, payloadObject, readRequest } from './requests.js';
+import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './social.js';
+import { type GameState, MemoryGameState, seatOf } from './state.js';
+import { acceptVideoCall, chat, sendAudio, videoCall } from './talk.js';
+
+/** Largest Socket.IO packet accepted; a bigger one closes the connection. */
+const MAX_PACKET_BYTES = 64 * 1024;
+/** A connection whose dropped events in one window pass this many bursts is closed. */
+const FLOOD_WINDOW_MS = 10_000;
+const FLOOD_BURSTS = 10;
+
+type Handler = (hub: Hub, caller: Caller, req: Request) => Promise<Refusal | void>;
+
+interface EventSpec {
+  members: string[];
+  /** Carries "session_id" and "token". */
+  session: boolean;
+  /** The member naming the sender. */
+  self?: string;
+  handle: Handler;
+}
+
+/** Refusals of these events are answered with "status" "0"; the game ignores such an answer. */
+const REFUSALS_ANSWERED = new Set([
+  'req_enter_gamearea',
+  'req_create_table',
+  'req_leave_table',
+  'req_create_private_table',
+  'req_join_private_table',
+  'req_leave_private_table',
+  'req_dice_update',
+  'req_move_update',
+  'req_end_turn',
+  'req_end_game',
+  'req_chat',
+  'req_videocall',
+  'req_accept_videocall',
+]);
+
+function answerName(event: string): string {
+  return `res_${event.slice('req_'.length)}`;
+}
+
+export class Serial {
+  private tail: Promise<unknown> = Promise.resolve();
+
+  run<T>(task: () => Promise<T>): Promise<T> {
+    const result = this.tail.then(task);
+    this.tail = result.catch(() => undefined);
+    return result;
+  }
+}
+
+class ProcessTimers implements Timers {
+  private readonly pending = new Map<string, NodeJS.Timeout>();
+
+  constructor(
+    private readonly serial: Serial,
+    private readonly onError: (err: Error) => void,
+  ) {}
+
+  set(key: string, ms: number, task: () => Promise<void>): void {
+    this.clear(key);
+    const handle: NodeJS.Timeout = setTimeout(() => {
+      this.serial
+        .run(async () => {
+          // Replaced or cleared while waiting for its turn: an event has moved things on.
+          if (this.pending.get(key) !== handle) return;
+          this.pending.delete(key);
+          await task();
+        })
+        .catch(this.onError);
+    }, ms);
+    handle.unref();
+    this.pending.set(key, handle);
+  }
+
+  clear(key: string): void {
+    const handle = this.pending.get(key);
+    if (handle !== undefined) clearTimeout(handle);
+    this.pending.delete(key);
+  }
+
+  clearAll(): void {
+    for (const handle of this.pending.values()) clearTimeout(handle);
+    this.pending.clear();
+  }
+}
+
+interface Bucket {
+  tokens: number;
+  at: number;
+  dropped: number;
+  windowStart: number;
+}
+
+interface ConnectionData {
+  userId?: number;
+  bucket: Bucket;
+}
+
+const userRoom = (userId: number) => `u:${userId}`;
+const gameRoom = (gameId: string) => `g:${gameId}`;
+
+export interface GameServer {
+  io: Server;
+  close(): Promise<void>;
+}
+
+/** Attaches the game server to the backend's HTTP server; call before `listen()`. */
+export async function attachGameServer(server: QuillopServer, state: GameState = new MemoryGameState()): Promise<GameServer> {
+  const { context: ctx } = server;
+  let board: Board;
+  try {
+    board = Board.load(ctx.settings.boardFile);
+  } catch (err) {
+    throw new StartupError((err as BoardError).message);
+  }
+  const refunded = await ctx.store.refundOpenMatches(ctx.now());
+  if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
+
+  const io = new Server(server.app.server, { maxHttpBufferSize: MAX_PACKET_BYTES, serveClient: false });
+  const game = new GameSocketServer(ctx, io, board, state);
+  io.on('connection', (socket) => game.connect(socket));
+  return {
+    io,
+    async close() {
+      game.stop();
+      io.local.disconnectSockets(true);
+      io.engine.close();
+    },
+  };
+}
+
+class GameSocketServer {
+  private readonly serial = new Serial();
+  private readonly timers: ProcessTimers;
+  private readonly hub: Hub;
+  private readonly codeAttempts: RateLimiter;
+  private readonly events: Record<string, EventSpec>;
+
+  constructor(
+    private readonly ctx: ServerContext,
+    io: Server,
+    board: Board,
+    state: GameState,
+  ) {
+    this.timers = new ProcessTimers(this.serial, (err) => ctx.log.error(`game server timer failed: ${err.stack ?? err.message}`));
+    this.codeAttempts = new RateLimiter(ctx.settings.roomCodeAttempts, 60_000, ctx.now);
+    const ok = (result: object) => ({ status: '1', result });
+    this.hub = {
+      ctx,
+      state,
+      board,
+      timers: this.timers,
+      toGame: (gameId, event, result) => void io.to(gameRoom(gameId)).emit(event, ok(result)),
+      toUser: (userId, event, result) => void io.to(userRoom(userId)).emit(event, ok(result)),
+      enter: (userId, gameId) => io.in(userRoom(userId)).socketsJoin(gameRoom(gameId)),
+      exit: (userId, gameId) => io.in(userRoom(userId)).socketsLeave(gameRoom(gameId)),
+      isConnected: (userId) => (io.sockets.adapter.rooms.get(userRoom(userId))?.size ?? 0) > 0,
+    };
+    const attempts = {
+      exhausted: (userId: number) => this.codeAttempts.exhausted(String(userId)),
+      fail: (userId: number) => void this.codeAttempts.take(String(userId)),
+    };
+    const S = ['session_id', 'token'];
+    this.events = {
+      req_enter_gamearea: { members: ['user_id', ...S], session: true, self: 'user_id', handle: (_hub, caller) => this.enterGameArea(caller) },
+      req_create_table: {
+        members: [...S, 'table_type', 'user_id', 'color_code', 'entry_fee'],
+        session: true,
+        self: 'user_id',
+        handle: createTable,
+      },
+      req_leave_table: { members: [...S, 'game_id'], session: true, handle: leaveTableRequest },
+      req_create_private_table: {
+        members: [...S, 'user_id', 'table_type', 'color_code', 'entry_fee', 'room_name'],
+        session: true,
+        self: 'user_id',
+        handle: createRoom,
+      },
+      req_join_private_table: {
+        members: [...S, 'game_code', 'color_code', 'table_type'],
+        session: true,
+        handle: (h, c, r) => joinRoom(h, c, r, attempts),
+      },
+      req_leave_private_table: { members: [...S, 'user_id', 'game_id'], session: true, self: 'user_id', handle: leaveRoomRequest },
+      req_game_start: { members: [...S, 'user_id', 'game_id'], session: true, self: 'user_id', handle: startRequest },
+      req_dice_update: { members: ['turn_id', 'dice_value', 'user_id', 'game_id'], session: false, self: 'user_id', handle: diceUpdate },
+      req_move_update: {
+        members: ['turn_id', 'dice_value', 'origin_value', 'token_id', 'user_id', 'game_id'],
+        session: false,
+        self: 'user_id',
+        handle: moveUpdate,
+      },
+      req_end_turn: { members: [...S, 'user_id', 'game_id', 'turn_id'], session: true, self: 'user_id', handle: endTurn },
+      req_end_game: { members: [...S, 'user_id', 'game_id', 'players'], session: true, self: 'user_id', handle: endGame },
+      req_leave_game: { members: [...S, 'user_id', 'game_id', 'turn_id'], session: true, self: 'user_id', handle: leaveRequest },
+      req_chat: {
+        members: [...S, 'user_id', 'game_id', 'message', 'from_name', 'imoji_id'],
+        session: true,
+        self: 'user_id',
+        handle: chat,
+      },
+      req_buddy_request: { members: [...S, 'friend_id'], session: true, handle: buddyRequest },
+      req_accept_buddy: {
+        members: [...S, 'from_user_id', 'to_user_id', 'request_status'],
+        session: true,
+        self: 'to_user_id',
+        handle: acceptBuddy,
+      },
+      req_challange_request: {
+        members: [...S, 'friend_id', 'game_code', 'user_id'],
+        session: true,
+        self: 'user_id',
+        handle: challengeRequest,
+      },
+      req_accept_challange: {
+        members: [...S, 'from_user_id', 'to_user_id', 'request_status', 'game_code'],
+        session: true,
+        self: 'to_user_id',
+        handle: acceptChallenge,
+      },
+      req_videocall: { members: ['from_user_id', 'to_usr_id', 'game_id'], session: false, self: 'from_user_id', handle: videoCall },
+      req_accept_videocall: {
+        members: ['from_user_id', 'to_usr_id', 'game_id', 'password', 'accept_status'],
+        session: false,
+        self: 'from_user_id',
+        handle: acceptVideoCall,
+      },
+      req_send_audio: { members: ['game_id', 'user_id', 'audiofilename'], session: false, self: 'user_id', handle: sendAudio },
+    };
+  }
+
+  connect(socket: Socket): void {
+    const data = socket.data as ConnectionData;
+    const now = Date.now();
+    data.bucket = { tokens: this.ctx.settings.socketEventBurst, at: now, dropped: 0, windowStart: now };
+    socket.onAny((event: unknown, arg: unknown) => this.receive(socket, event, arg));
+    socket.on('disconnect', () => {
+      const userId = data.userId;
+      if (userId !== undefined) this.run(() => this.lastConnectionGone(userId));
+    });
+  }
+
+  stop(): void {
+    this.timers.clearAll();
+  }
+
+  private run(task: () => Promise<void>): void {
+    this.serial.run(task).catch((err: Error) => this.ctx.log.error(`game server failure: ${err.stack ?? err.message}`));
+  }
+
+  /** Counts the event against the connection's allowance; false when it must be dropped. */
+  private admit(socket: Socket): boolean {
+    const { socketEventsPerSecond: rate, socketEventBurst: burst } = this.ctx.settings;
+    const bucket = (socket.data as ConnectionData).bucket;
+    const now = Date.now();
+    bucket.tokens = Math.min(burst, bucket.tokens + ((now - bucket.at) / 1000) * rate);
+    bucket.at = now;
+    if (bucket.tokens >= 1) {
+      bucket.tokens -= 1;
+      return true;
+    }
+    if (now - bucket.windowStart > FLOOD_WINDOW_MS) {
+      bucket.windowStart = now;
+      bucket.dropped = 0;
+    }
+    bucket.dropped += 1;
+    if (bucket.dropped === 1) this.ctx.log.warn(`game server: connection ${socket.id} is over its event rate; dropping`);
+    if (bucket.dropped > FLOOD_BURSTS * burst) {
+      this.ctx.log.warn(`game server: closing connection ${socket.id}, which keeps flooding`);
+      socket.disconnect(true);
+    }
+    return false;
+  }
+
+  private receive(socket: Socket, event: unknown, arg: unknown): void {
+    if (!this.admit(socket)) return;
+    const spec = typeof event === 'string' && Object.hasOwn(this.events, event) ? this.events[event]! : undefined;
+    if (spec === undefined) {
+      this.ctx.log.debug(`game server: unknown event ${JSON.stringify(String(event)).slice(0, 80)} dropped`);
+      return;
+    }
+    const name = event as string;
+    const payload = payloadObject(arg);
+    const req = payload === null ? { fault: '(the event is not one JSON object)' } : readRequest(payload, spec.members);
+    if ('fault' in req) {
+      this.ctx.log.debug(`game server: malformed ${name} dropped (${req.fault})`);
+      return;
+    }
+    this.run(async () => {
+      const caller = await this.authenticate(socket, name, spec, req);
+      const refusal = typeof caller === 'string' ? caller : await spec.handle(this.hub, caller, req);
+      if (refusal === undefined) return;
+      const userId = (socket.data as ConnectionData).userId;
+      this.ctx.log.debug(`game server: ${name} from player ${userId ?? '(none)'} refused: ${refusal}`);
+      if (REFUSALS_ANSWERED.has(name) && socket.connected) {
+        socket.emit(answerName(name), { status: '0', result: { message: refusal } });
+      }
+    });
+  }
+
+  private async authenticate(socket: Socket, event: string, spec: EventSpec, req: Request): Promise<Caller | Refusal> {
+    const data = socket.data as ConnectionData;
+    if (!spec.session) {
+      if (data.userId === undefined) return 'the connection is not signed in';
+      if (spec.self !== undefined && req[spec.self] !== String(data.userId)) return `${spec.self} is not the signed-in player`;
+      return { userId: data.userId, account: null };
+    }
+    const found = await sessionOfToken(this.ctx, req.token!);
+    if (found === null || !sessionIdMatches(found.session, req.session_id!)) return 'no valid session';
+    const account = found.account;
+    if (spec.self !== undefined && req[spec.self] !== String(account.id)) return `${spec.self} is not the session's player`;
+    if (data.userId !== account.id) {
+      if (data.userId !== undefined && event !== 'req_enter_gamearea') return 'the connection belongs to another player';
+      await this.bind(socket, account);
+    }
+    return { userId: account.id, account };
+  }
+
+  private async bind(socket: Socket, account: Account): Promise<void> {
+    const data = socket.data as ConnectionData;
+    const previous = data.userId;
+    if (previous !== undefined) {
+      for (const room of socket.rooms) if (room !== socket.id) socket.leave(room);
+      await this.lastConnectionGone(previous);
+    }
+    data.userId = account.id;
+    socket.join(userRoom(account.id));
+    const place = await this.hub.state.placeOf(account.id);
+    if (place !== undefined) {
+      socket.join(gameRoom(place.id));
+      this.timers.clear(graceKey(account.id));
+    }
+    this.ctx.log.debug(`game server: connection ${socket.id} signed in as player ${account.id}`);
+  }
+
+  private async enterGameArea(caller: Caller): Promise<void> {
+    const player = playerOf(this.ctx, caller.account!);
+    this.hub.toUser(caller.userId, 'res_enter_gamearea', {
+      user_id: String(player.userId),
+      first_name: player.firstName,
+      user_image: player.image,
+      coins: String(caller.account!.coins),
+      xp_level: player.xpLevel,
+    });
+  }
+
+  /** A player's last connection closed: tables and rooms drop them, a match waits out the grace period. */
+  private async lastConnectionGone(userId: number): Promise<void> {
+    if (this.hub.isConnected(userId)) return;
+    const place = await this.hub.state.placeOf(userId);
+    if (place === undefined) return;
+    if (place.phase === 'match') await startGrace(this.hub, place, seatOf(place, userId)!);
+    else if (place.kind === 'table') await leaveTable(this.hub, place, userId);
+    else await leaveRoom(this.hub, place, userId);
+  }
+}

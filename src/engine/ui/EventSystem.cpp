@@ -16,26 +16,33 @@ namespace {
 
 PointerHandler* AsHandler(MonoBehaviour* b) { return dynamic_cast<PointerHandler*>(b); }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Depth-first over the active objects, keeping the intersection of the masks above each graphic.
 struct Walk {
-  std::vector<Graphic*>* graphics;
-  std::vector<std::vector<Rect>>* masks;  // per graphic: the mask rectangles above it
-  std::vector<Rect> maskStack;
+  std::vector<EventSystem::DrawItem>* items;
+  bool clipped = false;
+  Rect clip;
 
   void Visit(GameObject& go) {
     if (!go.activeInHierarchy()) return;
-    bool masked = false;
+    bool wasClipped = clipped;
+    Rect previous = clip;
     if (auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled() && go.rectTransform()) {
-      maskStack.push_back(go.rectTransform()->WorldRect());
-      masked = true;
+      Rect r = go.rectTransform()->WorldRect();
+      clip = clipped ? Intersect(clip, r) : r;
+      clipped = true;
     }
     for (const auto& c : go.components()) {
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) {
-        graphics->push_back(g);
-        if (masks) masks->push_back(maskStack);
-      }
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) items->push_back({g, clipped, clip});
     }
     for (Transform* child : go.transform()->children()) Visit(*child->gameObject());
-    if (masked) maskStack.pop_back();
+    clipped = wasClipped;
+    clip = previous;
   }
 };
 
@@ -52,24 +59,21 @@ std::vector<GameObject*> CanvasRoots(const Engine& engine) {
 
 }  // namespace
 
-std::vector<Graphic*> EventSystem::GraphicsInDrawOrder() const {
-  std::vector<Graphic*> graphics;
-  Walk walk{&graphics, nullptr, {}};
+std::vector<EventSystem::DrawItem> EventSystem::DrawList() const {
+  std::vector<DrawItem> items;
+  Walk walk{&items, false, {}};
   for (GameObject* root : CanvasRoots(engine_)) walk.Visit(*root);
-  return graphics;
+  return items;
 }
 
 Graphic* EventSystem::Raycast(Vector2 p) const {
   if (!Canvas::Bounds().Contains(p)) return nullptr;  // off the screen nothing can be touched
-  std::vector<Graphic*> graphics;
-  std::vector<std::vector<Rect>> masks;
-  Walk walk{&graphics, &masks, {}};
-  for (GameObject* root : CanvasRoots(engine_)) walk.Visit(*root);
-  for (std::size_t i = graphics.size(); i-- > 0;) {
-    Graphic* g = graphics[i];
+  std::vector<DrawItem> items = DrawList();
+  for (std::size_t i = items.size(); i-- > 0;) {
+    Graphic* g = items[i].graphic;
     if (!g->raycastTarget || !g->rectTransform()) continue;
     if (!g->rectTransform()->WorldRect().Contains(p)) continue;
-    if (!std::all_of(masks[i].begin(), masks[i].end(), [&](const Rect& r) { return r.Contains(p); })) continue;
+    if (items[i].clipped && !items[i].clip.Contains(p)) continue;
     if (!CanvasGroup::BlocksRaycastsFor(*g->gameObject())) continue;
     return g;
   }

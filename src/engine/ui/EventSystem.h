@@ -32,8 +32,14 @@ class EventSystem {
   void Process(const std::vector<PointerEvent>& events, const Input& input);
 
   Graphic* Raycast(Vector2 canvasPoint) const;
-  // Every graphic that is drawn, in drawing order (back to front); the renderer uses the same order.
-  std::vector<Graphic*> GraphicsInDrawOrder() const;
+  // Every graphic that is drawn, in drawing order (back to front), with the rectangle its masks leave
+  // visible (`clipped` false: nothing clips it). The renderer draws exactly this list.
+  struct DrawItem {
+    Graphic* graphic;
+    bool clipped;
+    Rect clip;
+  };
+  std::vector<DrawItem> DrawList() const;
 
   // A tap (press and release at once) at a canvas point. Returns the object that was hit, or null.
   GameObject* Tap(Vector2 canvasPoint);

@@ -74,7 +74,8 @@ bool ReferenceServer::Launch(std::chrono::milliseconds timeout, std::string* err
     return false;
   }
   if (pid == 0) {
-    // The server goes with the test process, however that ends.
+    // The server goes with the test process, however that ends. (The signal follows the thread that
+    // forked, so start servers from a thread that lives as long as they should.)
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(1);
     ::dup2(output[1], STDOUT_FILENO);

@@ -10,7 +10,8 @@
 //   ASSERT_TRUE(server) << error;
 //   server->url();        // "http://127.0.0.1:43117"
 //
-// The server must have been built (npm --prefix server ci && npm --prefix server run build).
+// The server must have been built (npm --prefix server ci && npm --prefix server run build). It is
+// stopped should the test process die, provided the thread that started it is still running then.
 
 #include <chrono>
 #include <condition_variable>

@@ -110,10 +110,15 @@ class AccountsTest : public BackendFixture {
 };
 
 TEST_F(AccountsTest, SignUpLeadsToTheMainMenuAndKeepsNoCredentialInTheClearOrInAnyLog) {
-  GLog::console = false;  // the game log goes to its file, which is searched below
-  OpenLogin();
-  SignUp("Ann", " ann@example.com ", "Secret1!");
-  GLog::console = true;
+  {
+    // The game log goes to its file for the sign-up, and the file is searched below.
+    struct ToFile {
+      ToFile() { GLog::console = false; }
+      ~ToFile() { GLog::console = true; }
+    } toFile;
+    OpenLogin();
+    SignUp("Ann", " ann@example.com ", "Secret1!");
+  }
   ASSERT_EQ(Scene(), kMainMenuScene) << Alert() << server->Output();
   Database& db = Database::Ensure();
   EXPECT_EQ(db.GetString(Key::USER_EMAIL), "ann@example.com");

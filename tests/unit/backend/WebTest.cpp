@@ -446,11 +446,13 @@ TEST_F(WebTest, RedirectsAreFollowedOverHttpOnlyAndLocalFilesAreNotFetched) {
 
 TEST_F(WebTest, TheDebugSwitchLogsTheUrlAndTheTransportError) {
   LoopbackServer server([](const HttpExchange&) { return Reply::Text("gone", 410, "Gone"); });
-  Web::debug = true;
+  struct DebugOn {
+    DebugOn() { Web::debug = true; }
+    ~DebugOn() { Web::debug = false; }
+  } debugOn;
   Outcome out;
   Request(out, server.Url("/debug"))->Connect(false);
   ASSERT_TRUE(Until([&] { return out.done(); }));
-  Web::debug = false;
   EXPECT_TRUE(t.log().Contains("URL :" + server.Url("/debug")));
   EXPECT_TRUE(t.log().Contains("Web Error :HTTP/1.1 410 Gone"));
 }

@@ -112,3 +112,66 @@ export async function setCoins(t: TestServer, id: string, coins: number): Promis
   const now = await coinsOf(t, id);
   await t.server.context.store.changeCoins(Number(id), { delta: coins - now, reason: 'test' }, t.clock.now);
 }
+
+/** Seats the players at one public table in this order and starts its match; gives the match start. */
+export async function tableMatch(players: Gamer[], colours: string[], entryFee: string): Promise<{ gameId: string; start: any }> {
+  const tableType = players.length === 2 ? '2' : '4';
+  for (const [i, p] of players.entries()) {
+    p.client.emit('req_create_table', {
+      ...p.auth,
+      table_type: tableType,
+      user_id: p.id,
+      color_code: colours[i],
+      entry_fee: entryFee,
+    });
+    // Seated one after the other, so the seats are in this order.
+    if (i < players.length - 1) await p.client.next('res_create_table');
+  }
+  const complete = await Promise.all(players.map((p) => p.client.next('res_create_table', (b) => b.result.game_status === 'C')));
+  const gameId = complete[0].result.game_id as string;
+  const starter = players.find((p) => p.id === complete[0].result.player_id)!;
+  starter.client.emit('req_game_start', { ...starter.auth, user_id: starter.id, game_id: gameId });
+  const starts = await Promise.all(players.map((p) => p.client.next('res_game_start')));
+  return { gameId, start: starts[0] };
+}
+
+/** The match events of one seat, each awaited until its echo comes back to the sender. */
+export function seat(p: Gamer, gameId: string, turnId: number) {
+  const turn_id = String(turnId);
+  // The sender's own echo, or the refusal of its request.
+  const own = (event: string) => p.client.next(event, (b) => b.status !== '1' || b.result.user_id === p.id);
+  return {
+    async dice(value: number) {
+      p.client.emit('req_dice_update', { turn_id, dice_value: String(value), user_id: p.id, game_id: gameId });
+      return own('res_dice_update');
+    },
+    async move(value: number, origin: string, token: number) {
+      p.client.emit('req_move_update', {
+        turn_id,
+        dice_value: String(value),
+        origin_value: origin,
+        token_id: String(token),
+        user_id: p.id,
+        game_id: gameId,
+      });
+      return own('res_move_update');
+    },
+    async endTurn() {
+      p.client.emit('req_end_turn', { ...p.auth, user_id: p.id, game_id: gameId, turn_id });
+      return own('res_end_turn');
+    },
+    leave() {
+      p.client.emit('req_leave_game', { ...p.auth, user_id: p.id, game_id: gameId, turn_id });
+    },
+    endGame(ranking: Gamer[]) {
+      p.client.emit('req_end_game', { ...p.auth, user_id: p.id, game_id: gameId, players: ranking.map((r) => r.id).join(',') });
+    },
+    /** Brings all four tokens home from the last square of the home column, one roll of 1 each. */
+    async finish(colour: string) {
+      for (let token = 0; token < 4; token++) {
+        await this.dice(1);
+        await this.move(1, `Home${colour}5`, token);
+      }
+    },
+  };
+}

@@ -311,6 +311,7 @@ TEST_F(SocketIoInterop, ReconnectsAfterTheServerIsKilledAndRestarted) {
   ASSERT_EQ(record_.reconnects.size(), 1u);
   EXPECT_GE(record_.reconnects[0], 2) << "attempts against the closed port count too";
   EXPECT_TRUE(record_.Logged("connect error")) << record_.AllLog();
+  EXPECT_TRUE(record_.Logged("reconnected on attempt " + std::to_string(record_.reconnects[0]))) << record_.AllLog();
   ASSERT_TRUE(client_->Emit("echo", R"({"after":"restart"})"));
   EXPECT_TRUE(PollUntil([&] { return !record_.Texts("echo").empty(); })) << record_.AllLog();
 }
@@ -346,6 +347,22 @@ TEST_F(SocketIoInterop, ServerSideDisconnectIsNotRetried) {
 
   client_->Connect();
   EXPECT_TRUE(PollUntil([&] { return record_.connects == 2; })) << record_.AllLog();
+}
+
+TEST_F(SocketIoInterop, CarriesOnWhenTheServerClosesAnIdlePollingConnection) {
+  // The POST connection sits idle between sends; the server closes it after 100 ms here (Node adds
+  // about a second; 5 s by default), and the next send must go out on a new connection rather than
+  // fail the session.
+  StartServer({{"keepAliveTimeout", 100}, {"transports", {"polling"}}});
+  MakeClient();
+  ConnectAndWait(/*wantWebSocket=*/false);
+  for (int round = 1; round <= 2; ++round) {
+    PollFor(1500ms);
+    ASSERT_TRUE(client_->Emit("echo", R"({"round":)" + std::to_string(round) + "}"));
+    ASSERT_TRUE(PollUntil([&] { return record_.Texts("echo").size() == static_cast<std::size_t>(round); }))
+        << record_.AllLog();
+  }
+  EXPECT_TRUE(record_.disconnects.empty()) << record_.AllLog();
 }
 
 TEST_F(SocketIoInterop, SendsTheServersCookiesBack) {

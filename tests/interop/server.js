@@ -6,7 +6,8 @@
 //
 // Options: pingInterval, pingTimeout, maxHttpBufferSize, transports (as the server takes them),
 // port (default: a free one), tls {key, cert} (PEM file paths), cookie (the engine's "io" session
-// cookie plus a load balancer's "lb" cookie), refuseUpgrade (WebSocket requests are answered 403).
+// cookie plus a load balancer's "lb" cookie), refuseUpgrade (WebSocket requests are answered 403),
+// keepAliveTimeout (ms an idle HTTP connection is kept open; Node's default is 5000).
 //
 // Events a client can send: "echo" (sent back as is), "burst" {count} (that many "burst" events
 // {seq}), "kick" (the server ends the session), "info" (answered with "info": the transport, pongs
@@ -24,6 +25,8 @@ const options = JSON.parse(process.argv[2] || "{}");
 const httpServer = options.tls
   ? https.createServer({ key: fs.readFileSync(options.tls.key), cert: fs.readFileSync(options.tls.cert) })
   : http.createServer();
+
+if (options.keepAliveTimeout) httpServer.keepAliveTimeout = options.keepAliveTimeout;
 
 const io = new Server(httpServer, {
   pingInterval: options.pingInterval ?? 25000,

@@ -15,7 +15,8 @@
 //   the server sent, members in the server's order; an event without arguments gives an empty text.
 //   Binary attachments are consumed but not handed on (their placeholders stay in the text).
 //   An event without a handler is dropped with a log line. A handler that throws is logged and
-//   does not stop the handlers after it.
+//   does not stop the handlers after it. An event asking for an acknowledgement is delivered like any
+//   other; no acknowledgement goes back.
 // - System events: OnConnect after every successful connection; OnReconnect(attempt) just before it
 //   when the connection came after one or more automatic attempts (attempt = how many were made);
 //   OnDisconnect(reason) once per OnConnect. The reasons are "io client disconnect" (Disconnect()),

@@ -318,7 +318,10 @@ void ClientCore::HandlePacket(SocketPacket packet) {
       connectTimer_.cancel();
       state_ = State::Connected;
       Log("Connect -> connected to " + serverName_ + " over " + engine_->TransportName());
-      if (attempt_ > 0) deliveries_.push_back({Delivery::Kind::Reconnect, {}, {}, attempt_});
+      if (attempt_ > 0) {
+        Log("Reconnect -> reconnected on attempt " + std::to_string(attempt_));
+        deliveries_.push_back({Delivery::Kind::Reconnect, {}, {}, attempt_});
+      }
       deliveries_.push_back({Delivery::Kind::Connect, {}, {}, 0});
       attempt_ = 0;
       return;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/Scenes.h"
+#include "backend/BackendServices.h"
+#include "backend/WebBackendRequester.h"
 #include "platform/device/Device.h"
 #include "platform/device/Permissions.h"
 
@@ -40,6 +42,9 @@ std::unique_ptr<App> App::Create(AppOptions options, std::string* error) {
   // A desktop shows no permission dialogs: each request is answered as a player who allows it.
   engine.services().Provide<Permissions>(std::make_shared<LocalPermissions>());
   engine.screen().onSleepTimeoutChanged = [device](int timeout) { device->KeepScreenOn(timeout == Screen::NeverSleep); };
+
+  backend::InstallHttpClient(engine, backend::HttpOptionsFrom(app->settings_.get()));
+  engine.services().Provide<BackendRequester>(std::make_shared<WebBackendRequester>());
 
   if (!RegisterScenes(engine, error)) return nullptr;
   return app;

@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include "backend/Configuration.h"
+#include "backend/LoginScene.h"
 #include "engine/Engine.h"
 #include "shell/ShellScene.h"
 #include "shell/Widgets.h"
@@ -16,10 +18,12 @@ void BuildEmptyScene(const std::string& name) {
 
 }  // namespace
 
-bool RegisterScenes(Engine& engine, std::string*) {
+bool RegisterScenes(Engine& engine, std::string* error) {
+  // The backend's configuration is part of the packaged data: a bad file stops the start-up here.
+  if (!Configuration::Read(Configuration::ResourceFile(engine.application().resourcesPath.string()), error)) return false;
   SceneManager& scenes = engine.sceneManager();
   scenes.Register({kStartUpScene, "StartUp", BuildStartUpScene, {}});
-  scenes.Register({kLoginScene, "Login", [](Engine&) { BuildEmptyScene("Login"); }, {}});
+  scenes.Register({kLoginScene, "Login", BuildLoginScene, {}});
   scenes.Register({kMainMenuScene, "MainMenu", [](Engine&) { BuildEmptyScene("MainMenu"); }, {}});
   return true;
 }

@@ -1,20 +1,39 @@
-// The game. Until the window exists it runs the start-up sequence headless and says so.
+// The game: a window with the whole game in it, or a UI script run headless.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "app/App.h"
-#include "shell/SceneManagement.h"
+#include "app/ScriptRunner.h"
+#include "render/SdlAudioOutput.h"
+#include "render/Window.h"
+
+namespace {
+
+int Fail(const std::string& message, int status = 1) {
+  std::fprintf(stderr, "quillop: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Quillop: Ludo with friends"};
-  std::string dataDir, resources;
+  std::string dataDir, resources, script, output = ".", size = "540x960";
   std::vector<std::string> sets;
+  bool headless = false, software = false, mute = false;
+  double speed = 1.0;
   cli.add_option("--data-dir", dataDir, "folder for preferences, the secure store, logs and caches");
   cli.add_option("--resources", resources, "the game's resources folder");
   cli.add_option("--set", sets, "override a setting: --set gameServerUrl=http://host:port")->type_name("NAME=VALUE");
+  cli.add_option("--window", size, "window size in pixels")->type_name("WIDTHxHEIGHT");
+  cli.add_flag("--software", software, "draw with the software renderer");
+  cli.add_flag("--headless", headless, "no visible window (offscreen drawing, no sound device)");
+  cli.add_flag("--mute", mute, "no sound device");
+  cli.add_option("--script", script, "run a UI script (headless unless --window is given with --show)");
+  cli.add_option("--output", output, "folder for the script's screenshots");
+  cli.add_option("--speed", speed, "scripts: game time may run this many times faster than real time");
   CLI11_PARSE(cli, argc, argv);
 
   qp::AppOptions options;
@@ -22,30 +41,53 @@ int main(int argc, char** argv) {
   options.resourceDir = resources;
   for (const std::string& s : sets) {
     auto eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      std::fprintf(stderr, "quillop: --set needs NAME=VALUE, got \"%s\"\n", s.c_str());
-      return 2;
-    }
+    if (eq == std::string::npos || eq == 0) return Fail("--set needs NAME=VALUE, got \"" + s + "\"", 2);
     options.settingFlags[s.substr(0, eq)] = s.substr(eq + 1);
   }
+  qp::render::WindowOptions windowOptions;
+  if (std::sscanf(size.c_str(), "%dx%d", &windowOptions.width, &windowOptions.height) != 2 || windowOptions.width < 100 ||
+      windowOptions.height < 100 || windowOptions.width > 8192 || windowOptions.height > 8192) {
+    return Fail("--window needs WIDTHxHEIGHT, got \"" + size + "\"", 2);
+  }
+  if (!(speed > 0 && speed <= 1000)) return Fail("--speed needs a number above 0", 2);
+  windowOptions.headless = headless || !script.empty();
+  windowOptions.software = software;
+
   std::string error;
+  auto window = qp::render::Window::Open(windowOptions, &error);
+  if (!window) return Fail(error + (windowOptions.headless ? "" : " (no display? try --headless)"));
+
+  if (!mute && !windowOptions.headless) {
+    auto audio = std::make_unique<qp::render::SdlAudioOutput>();
+    if (audio->Open(&error)) options.audio = std::move(audio);
+    else std::fprintf(stderr, "quillop: no sound device (%s); playing without sound\n", error.c_str());
+  }
+  if (!script.empty()) options.clock = std::make_unique<qp::ManualClock>();
   auto app = qp::App::Create(std::move(options), &error);
-  if (!app) {
-    std::fprintf(stderr, "quillop: %s\n", error.c_str());
-    return 1;
+  if (!app) return Fail(error);
+  qp::Engine& engine = app->engine();
+  engine.SetRenderer(window.get());
+  app->Start();
+
+  if (!script.empty()) {
+    std::vector<std::string> lines;
+    if (!qp::ScriptRunner::ReadFile(script, &lines, &error)) return Fail(error, 2);
+    qp::ScriptRunner runner(engine, {1.0 / 60.0, speed, output});
+    bool ok = runner.Run(lines, &error);
+    engine.SetRenderer(nullptr);
+    if (!ok) return Fail(script + ": " + error);
+    std::printf("quillop: %s passed\n", script.c_str());
+    return 0;
   }
 
-  std::puts("Quillop: there is no window yet; running the start-up sequence headless.");
-  app->Start();
-  qp::Engine& engine = app->engine();
-  const auto frame = std::chrono::microseconds(1000000 / 30);
   auto last = std::chrono::steady_clock::now();
-  while (engine.sceneManager().GetActiveScene().buildIndex != qp::kLoginScene && engine.time().time < 30) {
-    std::this_thread::sleep_until(last + frame);
+  while (window->PumpEvents(engine) && !engine.application().quitRequested) {
     auto now = std::chrono::steady_clock::now();
-    engine.Tick(std::chrono::duration<double>(now - last).count());
+    double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
+    engine.Tick(dt);
+    window->Pace(engine);
   }
-  std::printf("Quillop: reached the login scene after %.1f s; the headless run ends here.\n", engine.time().time);
+  engine.SetRenderer(nullptr);
   return 0;
 }

@@ -94,7 +94,7 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
   cli.add_option("--names", names, "OffMulti: names in entry order, comma-separated");
   CLI::Option* diceOption = cli.add_option("--dice", dice, "forced die values, comma-separated; then the seeded die");
   cli.add_option("--dice-file", diceFile, "a file of forced die values")->excludes(diceOption);
-  cli.add_option("--seed", o.seed, "seed of the die and of the random choices");
+  cli.add_option("--seed", o.seed, "seed of the die and of the random choices")->check(CLI::NonNegativeNumber);
   cli.add_option("--human", human, "which select button a human presses when offered a choice")
       ->check(CLI::IsMember({"first", "random"}));
   cli.add_option("--matches", o.matches, "matches to play")->check(CLI::PositiveNumber);

@@ -1,0 +1,58 @@
+#pragma once
+// Runs a UI script against the game, as a player would play it: presses controls by their object path,
+// types, presses keys, waits, checks what is shown and saves screenshots. One command per line; "#"
+// starts a comment; arguments are separated by spaces, and the last one takes the rest of the line.
+//
+//   wait SECONDS                       run the game for that long
+//   frames N                           run N frames
+//   until-scene INDEX|NAME [SECONDS]   run until that scene is active (default at most 10 s)
+//   wait-visible PATH [SECONDS]        run until the object is active and on screen
+//   wait-text PATH TEXT                run (at most 10 s) until the object's text is TEXT
+//   press PATH                         tap the centre of a control (fails if something covers it)
+//   type PATH TEXT                     tap a text field, type TEXT, and press Return
+//   key NAME                           press and release a key (Escape, Return, A, D, ...)
+//   expect-text PATH TEXT              the object's Text shows exactly TEXT
+//   expect-contains PATH TEXT          ... contains TEXT
+//   expect-visible PATH / expect-hidden PATH
+//   screenshot FILE                    save a PNG of the window (relative to the script's output folder)
+//
+// A failing command stops the script with its line number and the reason.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qp {
+
+class Engine;
+class Renderer;
+
+class ScriptRunner {
+ public:
+  struct Options {
+    double dt = 1.0 / 60.0;   // game time per frame
+    double speed = 1.0;       // game time runs at most this many times faster than real time
+    std::filesystem::path outputDir = ".";
+  };
+
+  ScriptRunner(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}
+
+  // Runs every line; false with `error` set ("line 12: ...") at the first failure.
+  bool Run(const std::vector<std::string>& lines, std::string* error);
+  static bool ReadFile(const std::filesystem::path& file, std::vector<std::string>* lines, std::string* error);
+
+ private:
+  bool Execute(const std::string& command, const std::string& rest, std::string* why);
+  void Frame();
+  bool RunUntil(const std::function<bool()>& done, double seconds);
+  std::string TextAt(const std::string& path, bool* found) const;
+  bool Visible(const std::string& path) const;
+
+  Engine& engine_;
+  Options options_;
+  double realStart_ = -1;
+  double gameElapsed_ = 0;
+};
+
+}  // namespace qp

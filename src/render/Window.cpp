@@ -4,6 +4,7 @@
 
 #include "engine/Input.h"
 #include "engine/ui/InputField.h"
+#include "render/FrameSignature.h"
 
 namespace qp::render {
 
@@ -120,6 +121,7 @@ bool Window::PumpEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT: exposed_ = true; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) input.QueuePointer({PointerEvent::Kind::Down, 0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
         break;
@@ -165,7 +167,8 @@ bool Window::PumpEvents(Engine& engine) {
 
 void Window::Pace(Engine& engine) {
   int fps = engine.application().targetFrameRate > 0 ? engine.application().targetFrameRate : 60;
-  bool vsyncPaced = vsync_ && engine.application().vSyncCount > 0;
+  // A frame that was not drawn did not wait for the display, so it waits here.
+  bool vsyncPaced = vsync_ && engine.application().vSyncCount > 0 && drewThisFrame_;
   std::uint64_t frequency = SDL_GetPerformanceFrequency();
   std::uint64_t frame = frequency / static_cast<std::uint64_t>(fps);
   std::uint64_t now = SDL_GetPerformanceCounter();
@@ -185,7 +188,13 @@ void Window::Paint(Engine& engine, const CanvasTransform& t) {
 
 void Window::Render(Engine& engine) {
   lastEngine_ = &engine;
-  Paint(engine, transform());
+  CanvasTransform t = transform();
+  std::uint64_t signature = FrameSignature(engine, t);
+  drewThisFrame_ = exposed_ || signature != lastSignature_;
+  if (!drewThisFrame_) return;
+  lastSignature_ = signature;
+  exposed_ = false;
+  Paint(engine, t);
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();
   ++framesDrawn_;

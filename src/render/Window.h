@@ -66,6 +66,9 @@ class Window final : public qp::Renderer {
   std::string rendererName_;
   long long framesDrawn_ = 0;
   std::uint64_t lastPace_ = 0;
+  std::uint64_t lastSignature_ = 0;
+  bool drewThisFrame_ = false;
+  bool exposed_ = true;  // the window needs drawing whatever changed (shown, resized, uncovered)
 };
 
 }  // namespace qp::render

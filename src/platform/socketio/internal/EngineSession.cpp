@@ -49,7 +49,7 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
   }
 
   void Close() override {
-    if (phase_ == Phase::Closed) return;
+    if (phase_ == Phase::Closed || phase_ == Phase::Closing) return;
     listener_ = nullptr;
     if (phase_ == Phase::Opening) return Teardown();
     if (probe_) {

@@ -185,9 +185,13 @@ TEST_P(OverEachTransport, AnswersThreeHeartbeats) {
   MakeClient([this](ClientOptions& options) { UseTransport(options); });
   ConnectAndWait(WebSocket());
   // The server closes a connection that misses a pong; ours must still be there after three rounds.
-  PollFor(450ms);
-  const json info = Info();
-  EXPECT_GE(info["pongs"].get<int>(), 3) << info.dump();
+  json info;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  do {
+    PollFor(150ms);
+    info = Info();
+  } while (info.value("pongs", 0) < 3 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_GE(info.value("pongs", 0), 3) << info.dump();
   EXPECT_TRUE(record_.disconnects.empty()) << record_.AllLog();
   EXPECT_EQ(record_.connects, 1);
 }

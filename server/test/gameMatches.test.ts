@@ -178,6 +178,16 @@ describe('public tables and their matches', () => {
     assert.deepEqual([await coinsOf(t, bob.id), await coinsOf(t, ann.id)], [2040, 1960]);
   });
 
+  test('a player whose game asks for a new table while its seat is held in a match leaves that match', async () => {
+    const ann = await gamer(t, 'Ann');
+    const bob = await gamer(t, 'Bob');
+    await tableMatch([ann, bob], ['R', 'Y'], '42');
+    ann.client.emit('req_create_table', { ...ann.auth, table_type: '2', user_id: ann.id, color_code: 'R', entry_fee: '43' });
+    assert.equal((await bob.client.next('res_leave_game')).result.user_id, ann.id);
+    assert.equal((await bob.client.next('res_end_game')).result.players[0].player_id, bob.id);
+    assert.equal((await ann.client.next('res_create_table')).result.game_status, 'W');
+  });
+
   test('moves must use the roll of the seat to play and be moves the board allows', async () => {
     const ann = await gamer(t, 'Ann');
     const bob = await gamer(t, 'Bob');

@@ -9,8 +9,8 @@ import type { Account } from '../store/Store.js';
 import type { Colour } from './board.js';
 import { type Caller, type Hub, type Refusal, ownGame, playerOf, seatEntry } from './hub.js';
 import { chooseColour, newGameId, newRoomCode, normaliseRoomCode, turnOrder } from './seating.js';
-import type { Game, Seat } from './state.js';
-import { armIdleTimer } from './match.js';
+import { type Game, type Seat, seatOf } from './state.js';
+import { armIdleTimer, leaveMatch } from './match.js';
 
 /** The client leaves a table when its countdown ends; the server closes it a little later. */
 const TABLE_CLOSE_MARGIN_MS = 2000;
@@ -50,12 +50,15 @@ function parseFee(hub: Hub, text: string): number | null {
   return fee <= hub.ctx.settings.maxEntryFee ? fee : null;
 }
 
-/** Leaves the table or room the player waits at, so they can sit elsewhere; refuses during a match. */
-async function vacate(hub: Hub, userId: number): Promise<Refusal | void> {
+/**
+ * Frees the player's seat elsewhere before they sit down anew: the table or room they wait at, or
+ * the match their game has evidently left (a new start of the game finds its seat still held).
+ */
+async function vacate(hub: Hub, userId: number): Promise<void> {
   const place = await hub.state.placeOf(userId);
   if (place === undefined) return;
-  if (place.phase === 'match') return 'the player is in a running match';
-  if (place.kind === 'table') await leaveTable(hub, place, userId);
+  if (place.phase === 'match') await leaveMatch(hub, place, seatOf(place, userId)!);
+  else if (place.kind === 'table') await leaveTable(hub, place, userId);
   else await leaveRoom(hub, place, userId);
 }
 
@@ -109,9 +112,8 @@ export async function createTable(hub: Hub, caller: Caller, req: Record<string, 
     announceTable(hub, place);
     return;
   }
-  const refusal = await vacate(hub, account.id);
-  if (refusal !== undefined) return refusal;
   if (account.coins < fee) return 'not enough coins for the entry fee';
+  await vacate(hub, account.id);
 
   const game = (await hub.state.openTable(capacity, fee)) ?? newGame('table', capacity, fee, account.id);
   game.seats.push(newSeat(hub, account, req.color_code as Colour, game));
@@ -168,9 +170,8 @@ export async function createRoom(hub: Hub, caller: Caller, req: Record<string, s
   if (req.table_type !== '4') return 'rooms hold four players';
   const fee = parseFee(hub, req.entry_fee!);
   if (fee === null) return 'entry fee above the limit';
-  const refusal = await vacate(hub, account.id);
-  if (refusal !== undefined) return refusal;
   if (account.coins < fee) return 'not enough coins for the entry fee';
+  await vacate(hub, account.id);
 
   const game = newGame('room', 4, fee, account.id);
   game.roomName = req.room_name!.trim().replace(/\p{Cc}/gu, '') || DEFAULT_ROOM_NAME;
@@ -200,9 +201,8 @@ export async function joinRoom(
     return;
   }
   if (game.seats.length >= game.capacity) return 'the room is full';
-  const refusal = await vacate(hub, account.id);
-  if (refusal !== undefined) return refusal;
   if (account.coins < game.entryFee) return 'not enough coins for the entry fee';
+  await vacate(hub, account.id);
 
   game.seats.push(newSeat(hub, account, req.color_code as Colour, game));
   await hub.state.save(game);

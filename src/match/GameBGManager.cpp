@@ -1,7 +1,9 @@
 #include "match/GameBGManager.h"
 
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
 #include "engine/SingleInstance.h"
 
 namespace qp {
@@ -33,9 +35,18 @@ void GameBGManager::SpawnBackground() {
   if (selectedIndex < 0 || selectedIndex >= static_cast<int>(gameBGs.size())) return;
   const BackdropTemplate& look = gameBGs[static_cast<std::size_t>(selectedIndex)];
   GameObject* backdrop = GameObject::Create("Backdrop");
-  backdrop->transform()->SetPosition(Vector3::zero());
   backdrop->transform()->SetRotation(Quaternion::identity());
   backdrop->AddComponent<Backdrop>(look);
+  backdrop->transform()->SetPosition(Vector3::zero());
+  // The table the board lies on, and the sky behind it.
+  GameObject* tableObject = GameObject::Create("Table", backdrop->transform());
+  tableObject->transform()->localPosition = {0, -0.2f, 0};
+  auto* table = tableObject->AddComponent<MeshRenderer>();
+  table->shape = MeshRenderer::Shape::Tile;
+  table->size = {60, 0.01f, 60};
+  table->color = look.bottom;
+  table->sortingOrder = -10;
+  if (Camera* camera = Camera::main()) camera->backgroundColor = look.top;
 }
 
 }  // namespace qp

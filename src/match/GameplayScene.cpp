@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "match/CameraManager.h"
@@ -70,7 +71,7 @@ class Builder {
     for (GameObject* root : roots_) root->SetActive(true);
   }
 
-  LudoBoardManager* BuildBoard(const BoardDefinition& board);
+  LudoBoardManager* BuildBoard(const BoardDefinition& board, bool drawn);
   DiceController* BuildDice(Transform* parent);
   void BuildDisplay();
 
@@ -87,7 +88,82 @@ class Builder {
   std::vector<GameObject*> roots_;
 };
 
-LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board) {
+// The squares as the window draws them: tiles on a base, the yards and the centre in the colours.
+void DrawBoard(const BoardDefinition& board, Transform* boardTransform, const std::map<std::string, Node*>& nodes) {
+  auto tile = [&](const std::string& name, Vector3 at, Vector2 size, Color color, int order) {
+    GameObject* go = GameObject::Create(name, boardTransform);
+    go->transform()->localPosition = at;
+    auto* mesh = go->AddComponent<MeshRenderer>();
+    mesh->shape = MeshRenderer::Shape::Tile;
+    mesh->size = {size.x, 0.02f, size.y};
+    mesh->color = color;
+    mesh->sortingOrder = order;
+    return mesh;
+  };
+  const float side = board.gridSize + 0.4f;
+  tile("BoardBase", {0, -0.05f, 0}, {side, side}, theme::kPanelDark, 0);
+  std::array<Color, 4> light = kBody;
+  for (Color& c : light) c = {c.r + (1 - c.r) * 0.7f, c.g + (1 - c.g) * 0.7f, c.b + (1 - c.b) * 0.7f, 1};
+  Vector3 centre;
+  for (std::size_t c = 0; c < 4; ++c) {
+    Vector3 yard;
+    for (const std::string& name : board.startNodes[c]) yard += board.WorldPosition(*board.Find(name)) / 4;
+    tile(std::string("Yard") + ColorCode(static_cast<PlayerColor>(c)), yard + Vector3{0, -0.03f, 0}, {5.8f, 5.8f},
+         kBody[c], 1);
+    tile(std::string("YardInner") + ColorCode(static_cast<PlayerColor>(c)), yard + Vector3{0, -0.02f, 0}, {4.2f, 4.2f},
+         theme::kPanel, 2);
+  }
+  std::map<std::string, std::size_t> entries;  // entry square -> colour
+  for (std::size_t c = 0; c < 4; ++c) entries[board.Find(board.startNodes[c][0])->next] = c;
+  int ends = 0;
+  for (const NodeSpec& spec : board.nodes) {
+    if (spec.type != NodeType::END) continue;
+    centre += board.WorldPosition(spec);
+    ++ends;
+  }
+  if (ends > 0) tile("Centre", centre / static_cast<float>(ends) + Vector3{0, -0.03f, 0}, {3, 3}, theme::kPanelDark, 1);
+
+  for (const NodeSpec& spec : board.nodes) {
+    GameObject* go = nodes.at(spec.name)->gameObject();
+    auto* mesh = go->AddComponent<MeshRenderer>();
+    const auto colour = static_cast<std::size_t>(spec.color);
+    mesh->shape = MeshRenderer::Shape::Tile;
+    mesh->size = {0.92f, 0.02f, 0.92f};
+    mesh->sortingOrder = 3;
+    mesh->color = theme::kPanel;
+    switch (spec.type) {
+      case NodeType::SPAWN:
+        mesh->shape = MeshRenderer::Shape::Disc;
+        mesh->size = {0.86f, 0.02f, 0.86f};
+        mesh->color = light[colour];
+        mesh->outlineColor = kDark[colour];
+        break;
+      case NodeType::HOME: mesh->color = kBody[colour]; break;
+      case NodeType::END:
+        mesh->color = kBody[colour];
+        mesh->size = {1.0f, 0.02f, 1.0f};
+        break;
+      default:
+        if (auto entry = entries.find(spec.name); entry != entries.end()) mesh->color = light[entry->second];
+        else if (spec.safe) mesh->color = theme::kDivider;
+        break;
+    }
+    if (spec.safe && spec.type != NodeType::SPAWN) {
+      // A star on every safe square.
+      GameObject* star = GameObject::Create("Star", go->transform());
+      star->transform()->localPosition = {0, 0.02f, 0};
+      auto* disc = star->AddComponent<MeshRenderer>();
+      disc->shape = MeshRenderer::Shape::Disc;
+      disc->size = {0.5f, 0.01f, 0.5f};
+      disc->color = Color::clear();
+      disc->label = "\u2605";
+      disc->labelColor = theme::kTextMuted;
+      disc->sortingOrder = 4;
+    }
+  }
+}
+
+LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board, bool drawn) {
   GameObject* boardObject = Root(GameObject::Create("Board"));
   auto* manager = boardObject->AddComponent<LudoBoardManager>();
   std::map<std::string, Node*> byName;
@@ -103,6 +179,7 @@ LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board) {
     if (!spec.next.empty()) node->nextNode = byName[spec.next];
     if (!spec.branch.empty()) node->branchNode = byName[spec.branch];
   }
+  if (drawn) DrawBoard(board, boardObject->transform(), byName);
   std::array<std::array<Ref<Node>, 4>*, 4> starts = {&manager->startNodesRed, &manager->startNodesBlue,
                                                      &manager->startNodesGreen, &manager->startNodesYellow};
   for (std::size_t c = 0; c < 4; ++c) {
@@ -112,10 +189,10 @@ LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board) {
   manager->startRotBlue = board.startRotations[1];
   manager->startRotGreen = board.startRotations[2];
   manager->startRotYellow = board.startRotations[3];
-  manager->tokenRed = {kBody[0], kDark[0]};
-  manager->tokenBlue = {kBody[1], kDark[1]};
-  manager->tokenGreen = {kBody[2], kDark[2]};
-  manager->tokenYellow = {kBody[3], kDark[3]};
+  manager->tokenRed = {kBody[0], kDark[0], drawn};
+  manager->tokenBlue = {kBody[1], kDark[1], drawn};
+  manager->tokenGreen = {kBody[2], kDark[2], drawn};
+  manager->tokenYellow = {kBody[3], kDark[3], drawn};
   manager->tokenHolder = Root(GameObject::Create("Tokens"))->transform();
   manager->selectButtonLayer = Root(widgets::Canvas("TokenCanvas", 5))->transform();
   return manager;
@@ -438,7 +515,7 @@ void Builder::BuildDisplay() {
 
 void BuildGameplayScene(Engine& engine, const BoardDefinition& board, const GameplaySceneOptions& options) {
   Builder builder(engine);
-  builder.BuildBoard(board);
+  builder.BuildBoard(board, options.display);
   if (options.display) {
     builder.BuildDisplay();
   } else {

@@ -2,6 +2,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
 #include "engine/SingleInstance.h"
 #include "engine/ui/Image.h"
 #include "match/BackendRequester.h"
@@ -201,6 +202,16 @@ TokenController* LudoBoardManager::CreateToken(const TokenTemplate& look, Player
   go->transform()->SetPosition(position);
   go->transform()->SetRotation(Quaternion::identity());
   auto* token = go->AddComponent<TokenController>();
+  if (look.drawn) {
+    auto* piece = go->AddComponent<MeshRenderer>();
+    piece->shape = MeshRenderer::Shape::Cylinder;
+    piece->size = {0.62f, 0.45f, 0.62f};
+    piece->color = look.body;
+    piece->outlineColor = look.dark;
+    piece->label = ColorCode(color);
+    piece->labelColor = Color::white();
+    piece->sortingOrder = 10;
+  }
 
   auto* landing = GameObject::Create("MoveFX", go->transform())->AddComponent<ParticleSystem>();
   landing->startColor = look.body;

@@ -22,6 +22,7 @@ class TokenController;
 struct TokenTemplate {
   Color body = Color::white();
   Color dark = Color::black();
+  bool drawn = true;  // a standing piece in the world; off when the scene is built without its display
 };
 
 class LudoBoardManager : public MonoBehaviour {

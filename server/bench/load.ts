@@ -5,48 +5,19 @@
 //   QUILLOP_BENCH_ROUNDS       rounds per call (default 3)
 //   QUILLOP_BENCH_CONNECTIONS  concurrent connections (default 10)
 import autocannon from 'autocannon';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { packageRoot } from '../src/settings.js';
+import { median, startServerProcess } from './serverProcess.js';
 
 const seconds = Number(process.env.QUILLOP_BENCH_SECONDS ?? 5);
 const rounds = Number(process.env.QUILLOP_BENCH_ROUNDS ?? 3);
 const connections = Number(process.env.QUILLOP_BENCH_CONNECTIONS ?? 10);
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-
 async function main(): Promise<void> {
-  const root = packageRoot();
-  const paths = (
-    JSON.parse(readFileSync(path.join(root, '..', 'resources', 'Configuration', 'Configuration.json'), 'utf8')) as {
-      API: Record<string, string>;
-    }
-  ).API;
-  const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-bench-'));
-  const server = spawn(process.execPath, [path.join(root, 'dist', 'src', 'main.js')], {
-    env: {
-      ...process.env,
-      QUILLOP_PORT: '0',
-      QUILLOP_SERVER_DATA: dataDir,
-      QUILLOP_AUTH_RATE_LIMIT: '1000000000',
-      QUILLOP_STARTING_COINS: '1000000000',
-      QUILLOP_LOG_LEVEL: 'error',
-    },
-    stdio: ['ignore', 'pipe', 'inherit'],
+  const server = await startServerProcess({
+    QUILLOP_AUTH_RATE_LIMIT: '1000000000',
+    QUILLOP_STARTING_COINS: '1000000000',
   });
   try {
-    const base = await new Promise<string>((resolve, reject) => {
-      let out = '';
-      server.stdout!.on('data', (d) => {
-        out += d;
-        const match = /listening on (\S+)/.exec(out);
-        if (match) resolve(match[1]!);
-      });
-      server.on('exit', () => reject(new Error('the server stopped')));
-    });
-    const url = (key: string) => `${base}/api/${paths[key]}`;
+    const url = server.urlOf;
     const form = { 'content-type': 'application/x-www-form-urlencoded' };
     const loginBody = new URLSearchParams({
       email: 'bench@example.com',
@@ -91,8 +62,7 @@ async function main(): Promise<void> {
     const [login, coins] = [median(figures.LOGIN!.rps), median(figures.UPDATE_USER_COINS!.rps)];
     console.log(`UPDATE_USER_COINS / LOGIN throughput: ${(coins / login).toFixed(1)}x`);
   } finally {
-    server.kill('SIGTERM');
-    rmSync(dataDir, { recursive: true, force: true });
+    server.stop();
   }
 }
 

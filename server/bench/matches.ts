@@ -9,13 +9,11 @@
 //   QUILLOP_BENCH_PACE_MS       mean pause between a player's steps at the realistic pace (default 1000)
 //   QUILLOP_BENCH_SECONDS       measured seconds per phase (default 15)
 //   QUILLOP_BENCH_ROUNDS        rounds of the two phases (default 3)
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { readFileSync } from 'node:fs';
 import { type Socket, io } from 'socket.io-client';
 import { Board, type Colour } from '../src/game/board.js';
-import { loadSettings, packageRoot } from '../src/settings.js';
+import { loadSettings } from '../src/settings.js';
+import { median, startServerProcess } from './serverProcess.js';
 
 const env = (name: string, fallback: number) => Number(process.env[name] ?? fallback);
 const MATCHES = env('QUILLOP_BENCH_MATCHES', 1000);
@@ -27,7 +25,6 @@ const WARM_UP_MS = 3000;
 
 const board = Board.load(loadSettings({}).boardFile);
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /** Runs `task` over the items with at most `width` in flight. */
 async function inBatches<T, R>(items: T[], width: number, task: (item: T) => Promise<R>): Promise<R[]> {
@@ -76,7 +73,10 @@ class Bot {
         }
       }
       const waiter = this.waiting.get(event);
-      if (waiter !== undefined && (!waiter.ownOnly || body?.status !== '1' || [undefined, this.id].includes(body.result.user_id))) {
+      if (
+        waiter !== undefined &&
+        (!waiter.ownOnly || body?.status !== '1' || [undefined, this.id].includes(body.result.user_id))
+      ) {
         this.waiting.delete(event);
         waiter.resolve(body);
       }
@@ -138,7 +138,12 @@ class Match {
       room_name: 'bench',
     });
     for (const bot of others) {
-      await bot.request('req_join_private_table', { ...bot.auth, game_code: created.result.game_code, color_code: 'R', table_type: '4' });
+      await bot.request('req_join_private_table', {
+        ...bot.auth,
+        game_code: created.result.game_code,
+        color_code: 'R',
+        table_type: '4',
+      });
     }
     const starts = this.bots.map((b) => b.expect('res_game_start'));
     host!.socket.emit('req_game_start', { ...host!.auth, user_id: host!.id, game_id: created.result.game_id });
@@ -159,7 +164,12 @@ class Match {
       if ((await this.takeTurn(turn)) === 'over') {
         const bot = this.bots[turn]!;
         const ends = this.bots.map((b) => b.expect('res_end_game'));
-        bot.socket.emit('req_end_game', { ...bot.auth, user_id: bot.id, game_id: this.gameId, players: this.bots.map((b) => b.id).join(',') });
+        bot.socket.emit('req_end_game', {
+          ...bot.auth,
+          user_id: bot.id,
+          game_id: this.gameId,
+          players: this.bots.map((b) => b.id).join(','),
+        });
         await Promise.all(ends);
         await this.open();
         turn = 0;
@@ -175,7 +185,7 @@ class Match {
     const bot = this.bots[turn]!;
     const colour = this.colours[turn]!;
     const turn_id = String(turn + 1);
-    for (let sixes = 0; ; ) {
+    for (let sixes = 0; ;) {
       await this.pause();
       const roll = 1 + Math.floor(Math.random() * 6);
       await this.relay(bot, 'req_dice_update', { turn_id, dice_value: String(roll), user_id: bot.id, game_id: this.gameId });
@@ -219,58 +229,55 @@ function rssMiB(pid: number): number {
 const TICKS_PER_SECOND = 100;
 
 async function main(): Promise<void> {
-  const root = packageRoot();
-  const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-match-bench-'));
-  const server = spawn(process.execPath, [path.join(root, 'dist', 'src', 'main.js')], {
-    env: {
-      ...process.env,
-      QUILLOP_PORT: '0',
-      QUILLOP_SERVER_DATA: dataDir,
-      QUILLOP_SCRYPT_COST: '1024',
-      QUILLOP_AUTH_RATE_LIMIT: '1000000000',
-      QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
-      QUILLOP_SOCKET_EVENT_BURST: '1000000',
-      QUILLOP_TURN_IDLE_SECONDS: '86400',
-      QUILLOP_LOG_LEVEL: 'error',
-    },
-    stdio: ['ignore', 'pipe', 'inherit'],
+  const server = await startServerProcess({
+    QUILLOP_SCRYPT_COST: '1024',
+    QUILLOP_AUTH_RATE_LIMIT: '1000000000',
+    QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
+    QUILLOP_SOCKET_EVENT_BURST: '1000000',
+    QUILLOP_TURN_IDLE_SECONDS: '86400',
   });
+  const pid = server.process.pid!;
   let stopping = false;
   const matches: Match[] = [];
   try {
-    const base = await new Promise<string>((resolve, reject) => {
-      let out = '';
-      server.stdout!.on('data', (d) => {
-        out += d;
-        const found = /listening on (\S+)/.exec(out);
-        if (found) resolve(found[1]!);
-      });
-      server.on('exit', () => reject(new Error('the server stopped')));
-    });
-    const paths = (
-      JSON.parse(readFileSync(path.join(root, '..', 'resources', 'Configuration', 'Configuration.json'), 'utf8')) as {
-        API: Record<string, string>;
-      }
-    ).API;
     const recorder = new Recorder();
     const setUpAt = performance.now();
-    const players = await inBatches(Array.from({ length: MATCHES * 4 }, (_, i) => i), 32, async (i) => {
-      const answer = (await fetch(`${base}/api/${paths.GUEST_LOGIN}`, {
-        method: 'POST',
-        headers: { 'content-type': 'application/x-www-form-urlencoded' },
-        body: new URLSearchParams({ device_id: `bench-${i}`, device_type: 'A' }).toString(),
-      }).then((r) => r.json())) as { token: string; result: { id: string; user_session: { session_id: string } }[] };
-      const bot = new Bot(base, answer.result[0]!.id, { session_id: answer.result[0]!.user_session.session_id, token: answer.token }, recorder);
-      const entered = await bot.request('req_enter_gamearea', { user_id: bot.id, ...bot.auth });
-      if (entered.status !== '1') throw new Error('could not enter the game area');
-      return bot;
-    });
+    const players = await inBatches(
+      Array.from({ length: MATCHES * 4 }, (_, i) => i),
+      32,
+      async (i) => {
+        const answer = (await fetch(server.urlOf('GUEST_LOGIN'), {
+          method: 'POST',
+          headers: { 'content-type': 'application/x-www-form-urlencoded' },
+          body: new URLSearchParams({ device_id: `bench-${i}`, device_type: 'A' }).toString(),
+        }).then((r) => r.json())) as { token: string; result: { id: string; user_session: { session_id: string } }[] };
+        const bot = new Bot(
+          server.base,
+          answer.result[0]!.id,
+          { session_id: answer.result[0]!.user_session.session_id, token: answer.token },
+          recorder,
+        );
+        const entered = await bot.request('req_enter_gamearea', { user_id: bot.id, ...bot.auth });
+        if (entered.status !== '1') throw new Error('could not enter the game area');
+        return bot;
+      },
+    );
     for (let m = 0; m < MATCHES; m++) matches.push(new Match(players.slice(m * 4, m * 4 + 4)));
     const playing = matches.map((m) => m.play(() => stopping));
     playing.forEach((p) => p.catch((err: Error) => console.error(`a match stopped: ${err.message}`)));
-    console.log(`${MATCHES * 4} players connected and ${MATCHES} matches starting in ${((performance.now() - setUpAt) / 1000).toFixed(1)} s`);
+    console.log(
+      `${MATCHES * 4} players connected and ${MATCHES} matches starting in ${((performance.now() - setUpAt) / 1000).toFixed(1)} s`,
+    );
 
-    type Figures = { p50: number[]; p99: number[]; requests: number[]; relays: number[]; cpu: number[]; rss: number[]; benchCpu: number[] };
+    type Figures = {
+      p50: number[];
+      p99: number[];
+      requests: number[];
+      relays: number[];
+      cpu: number[];
+      rss: number[];
+      benchCpu: number[];
+    };
     const figures: Record<'realistic' | 'flat out', Figures> = {
       realistic: { p50: [], p99: [], requests: [], relays: [], cpu: [], rss: [], benchCpu: [] },
       'flat out': { p50: [], p99: [], requests: [], relays: [], cpu: [], rss: [], benchCpu: [] },
@@ -285,7 +292,7 @@ async function main(): Promise<void> {
         recorder.latencies = [];
         recorder.relays = 0;
         recorder.requests = 0;
-        const cpuStart = cpuTicks(server.pid!);
+        const cpuStart = cpuTicks(pid);
         const benchStart = process.cpuUsage();
         const at = performance.now();
         recorder.recording = true;
@@ -299,12 +306,14 @@ async function main(): Promise<void> {
         f.p99.push(sorted[Math.floor(sorted.length * 0.99)] ?? NaN);
         f.requests.push(recorder.requests / elapsed);
         f.relays.push(recorder.relays / elapsed);
-        f.cpu.push(((cpuTicks(server.pid!) - cpuStart) / TICKS_PER_SECOND / elapsed) * 100);
-        f.rss.push(rssMiB(server.pid!));
+        f.cpu.push(((cpuTicks(pid) - cpuStart) / TICKS_PER_SECOND / elapsed) * 100);
+        f.rss.push(rssMiB(pid));
         f.benchCpu.push(((bench.user + bench.system) / 1e6 / elapsed) * 100);
       }
     }
-    console.log(`one server process; ${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step`);
+    console.log(
+      `one server process; ${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step`,
+    );
     for (const [phase, f] of Object.entries(figures)) {
       const count = phase === 'realistic' ? MATCHES : FLAT_MATCHES;
       console.log(
@@ -316,8 +325,7 @@ async function main(): Promise<void> {
   } finally {
     stopping = true;
     for (const m of matches) for (const b of m.bots) b.socket.disconnect();
-    server.kill('SIGTERM');
-    rmSync(dataDir, { recursive: true, force: true });
+    server.stop();
   }
 }
 

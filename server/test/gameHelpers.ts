@@ -59,7 +59,9 @@ export class Client {
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
         this.waiters = this.waiters.filter((w) => w.resolve !== done);
-        reject(new Error(`no ${event} within ${timeoutMs} ms; received: ${this.inbox.map((r) => r.event).join(', ') || 'nothing'}`));
+        reject(
+          new Error(`no ${event} within ${timeoutMs} ms; received: ${this.inbox.map((r) => r.event).join(', ') || 'nothing'}`),
+        );
       }, timeoutMs);
       const done = (r: Received) => {
         clearTimeout(timer);

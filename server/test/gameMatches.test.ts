@@ -24,8 +24,20 @@ describe('public tables and their matches', () => {
     const waiting = await ann.client.next('res_create_table');
     assert.equal(waiting.status, '1');
     assert.deepEqual(
-      { ...waiting.result, game_id: '', players: waiting.result.players.map((p: any) => [p.first_name, p.xp_level, p.color_code]) },
-      { game_id: '', game_status: 'W', player_id: ann.id, max_player: '2', entry_fee: '100', pending_time: '30', players: [['Ann', '1', 'R']] },
+      {
+        ...waiting.result,
+        game_id: '',
+        players: waiting.result.players.map((p: any) => [p.first_name, p.xp_level, p.color_code]),
+      },
+      {
+        game_id: '',
+        game_status: 'W',
+        player_id: ann.id,
+        max_player: '2',
+        entry_fee: '100',
+        pending_time: '30',
+        players: [['Ann', '1', 'R']],
+      },
     );
     assert.match(waiting.result.players[0].user_image, /^http:\/\/127\.0\.0\.1:\d+\/api\/avatars\/[0-9a-f]{32}\.png$/);
 
@@ -37,7 +49,10 @@ describe('public tables and their matches', () => {
       assert.equal(full.result.game_status, 'C');
       assert.equal(full.result.game_id, waiting.result.game_id);
       assert.equal(full.result.player_id, ann.id);
-      assert.deepEqual(full.result.players.map((p: any) => p.color_code), ['R', 'Y']);
+      assert.deepEqual(
+        full.result.players.map((p: any) => p.color_code),
+        ['R', 'Y'],
+      );
     }
     const gameId = waiting.result.game_id;
     bob.client.emit('req_game_start', { ...bob.auth, user_id: bob.id, game_id: gameId });
@@ -62,7 +77,7 @@ describe('public tables and their matches', () => {
     // Ann's turn: every step reaches both players, the sender's echo included, naming the sender.
     const annSeat = seat(ann, gameId, 1);
     const bobSeat = seat(bob, gameId, 2);
-    assert.equal((await bobSeat.dice(4)).status, '0', 'not Bob\'s turn');
+    assert.equal((await bobSeat.dice(4)).status, '0', "not Bob's turn");
     assert.deepEqual((await annSeat.dice(6)).result, { user_id: ann.id, turn_id: '1', dice_value: '6', game_id: gameId });
     assert.deepEqual((await bob.client.next('res_dice_update')).result.dice_value, '6');
     assert.deepEqual((await annSeat.move(6, 'SpawnR0', 0)).result, {
@@ -80,7 +95,7 @@ describe('public tables and their matches', () => {
     await bob.client.next('res_end_turn');
 
     // Bob's turn: all four tokens home; the match is his to report.
-    assert.equal((await annSeat.dice(2)).status, '0', 'not Ann\'s turn any more');
+    assert.equal((await annSeat.dice(2)).status, '0', "not Ann's turn any more");
     await bobSeat.finish('Y');
     bobSeat.endGame([bob, ann]);
     for (const g of [ann, bob]) {
@@ -117,7 +132,10 @@ describe('public tables and their matches', () => {
         [d!.id, 'R', '4'],
       ],
     );
-    assert.deepEqual(start.result.players.map((p: any) => p.first_name), ['Ada', 'Cid', 'Ben', 'Dot']);
+    assert.deepEqual(
+      start.result.players.map((p: any) => p.first_name),
+      ['Ada', 'Cid', 'Ben', 'Dot'],
+    );
     const [s1, s2, s3, s4] = [seat(a!, gameId, 1), seat(c!, gameId, 2), seat(b!, gameId, 3), seat(d!, gameId, 4)];
 
     await s1.finish('B');
@@ -127,7 +145,10 @@ describe('public tables and their matches', () => {
     for (const g of [a!, b!, c!, d!]) {
       const left = await g.client.next('res_leave_game');
       assert.equal(left.result.turn_id, '3');
-      assert.deepEqual(left.result.players.map((p: any) => p.player_id), [c!.id, d!.id]);
+      assert.deepEqual(
+        left.result.players.map((p: any) => p.player_id),
+        [c!.id, d!.id],
+      );
     }
     assert.equal((await s3.dice(5)).status, '0', 'a departed seat plays no more');
     await s2.dice(5);
@@ -137,7 +158,8 @@ describe('public tables and their matches', () => {
     assert.equal((await s4.dice(2)).status, '1');
     s4.leave();
     const remaining = [a!, c!, d!];
-    for (const g of remaining) assert.deepEqual((await g.client.next('res_leave_game')).result.players, [{ player_id: c!.id, turn_id: '2' }]);
+    for (const g of remaining)
+      assert.deepEqual((await g.client.next('res_leave_game')).result.players, [{ player_id: c!.id, turn_id: '2' }]);
     for (const g of remaining) {
       const result = await g.client.next('res_end_game');
       assert.deepEqual(
@@ -151,10 +173,7 @@ describe('public tables and their matches', () => {
       );
     }
     await b!.client.nothing('res_end_game');
-    assert.deepEqual(
-      await Promise.all([a!, b!, c!, d!].map((g) => coinsOf(t, g.id))),
-      [2000 - 250 + 1000, 1750, 1750, 1750],
-    );
+    assert.deepEqual(await Promise.all([a!, b!, c!, d!].map((g) => coinsOf(t, g.id))), [2000 - 250 + 1000, 1750, 1750, 1750]);
     assert.deepEqual((await statsOf(t, a!)).wins, 1);
   });
 
@@ -199,7 +218,7 @@ describe('public tables and their matches', () => {
       ['a second roll before moving', () => s.dice(6), '0'],
       ['a move with another value', () => s.move(6, 'SpawnR0', 0), '0'],
       ['out of spawn without a six', () => s.move(5, 'SpawnR0', 0), '0'],
-      ['from another colour\'s home column', () => s.move(5, 'HomeY1', 0), '0'],
+      ["from another colour's home column", () => s.move(5, 'HomeY1', 0), '0'],
       ['past the end square', () => s.move(5, 'HomeR3', 0), '0'],
       ['from a square that does not exist', () => s.move(5, 'Nowhere', 0), '0'],
       ['a ring move', () => s.move(5, 'Ring49', 1), '1'],
@@ -224,12 +243,15 @@ describe('public tables and their matches', () => {
     ann.client.emit('req_game_start', { ...ann.auth, user_id: ann.id, game_id: full.result.game_id });
     assert.equal((await bob.client.next('res_leave_table')).status, '1');
     const back = await ann.client.next('res_create_table', (b) => b.result.game_status === 'W');
-    assert.deepEqual(back.result.players.map((p: any) => p.user_id), [ann.id]);
+    assert.deepEqual(
+      back.result.players.map((p: any) => p.user_id),
+      [ann.id],
+    );
     await ann.client.nothing('res_game_start');
     assert.deepEqual([await coinsOf(t, ann.id), await coinsOf(t, bob.id)], [2000, 499]);
   });
 
-  test('leaving a table tells the leaver and redraws the others\' seats', async () => {
+  test("leaving a table tells the leaver and redraws the others' seats", async () => {
     const [a, b, c] = await Promise.all(['Ada', 'Ben', 'Cid'].map((n) => gamer(t, n)));
     for (const g of [a!, b!, c!]) {
       g.client.emit('req_create_table', { ...g.auth, table_type: '4', user_id: g.id, color_code: 'R', entry_fee: '77' });
@@ -240,7 +262,7 @@ describe('public tables and their matches', () => {
     assert.deepEqual(await a!.client.next('res_leave_table'), { status: '1', result: { game_id: gameId } });
     const redrawn = await b!.client.next('res_create_table', (r) => r.result.players.length === 2);
     assert.equal(redrawn.result.game_status, 'W');
-    assert.equal(redrawn.result.player_id, b!.id, 'the next seat is the table\'s first now');
+    assert.equal(redrawn.result.player_id, b!.id, "the next seat is the table's first now");
     // A leave for a table one no longer sits at is refused.
     a!.client.emit('req_leave_table', { ...a!.auth, game_id: gameId });
     assert.equal((await a!.client.next('res_leave_table')).status, '0');
@@ -250,7 +272,11 @@ describe('public tables and their matches', () => {
 describe('the clocks of tables and matches', () => {
   let t: TestServer;
   before(async () => {
-    t = await startGameServer({ QUILLOP_TABLE_PENDING_SECONDS: '1', QUILLOP_TABLE_START_SECONDS: '1', QUILLOP_GRACE_SECONDS: '1' });
+    t = await startGameServer({
+      QUILLOP_TABLE_PENDING_SECONDS: '1',
+      QUILLOP_TABLE_START_SECONDS: '1',
+      QUILLOP_GRACE_SECONDS: '1',
+    });
   });
   after(() => t.close());
 
@@ -272,7 +298,10 @@ describe('the clocks of tables and matches', () => {
       g.client.emit('req_create_table', { ...g.auth, table_type: '2', user_id: g.id, color_code: 'B', entry_fee: '11' });
     }
     const start = await bob.client.next('res_game_start', () => true, 6000);
-    assert.deepEqual(start.result.game_players.map((p: any) => p.player_id), [ann.id, bob.id]);
+    assert.deepEqual(
+      start.result.game_players.map((p: any) => p.player_id),
+      [ann.id, bob.id],
+    );
   });
 
   test('a player whose connection drops leaves after the grace period unless back in time', async () => {

@@ -31,7 +31,7 @@ describe('private rooms', () => {
   });
   after(() => t.close());
 
-  test('a creator, two joiners, a leave and the creator\'s start', async () => {
+  test("a creator, two joiners, a leave and the creator's start", async () => {
     const [host, joe, kim, eve] = await Promise.all(['Hal', 'Joe', 'Kim', 'Eve'].map((n) => gamer(t, n)));
     const created = await createRoom(host!, { color_code: 'G' });
     assert.equal(created.status, '1');
@@ -39,18 +39,36 @@ describe('private rooms', () => {
     assert.match(code, new RegExp(`^[${ROOM_CODE_ALPHABET}]{6}$`));
     assert.deepEqual(
       { ...created.result, game_code: '', game_id: '', players: ids(created) },
-      { game_code: '', game_id: '', room_name: 'Friday night', entry_fee: '300', player_id: host!.id, max_player: '4', players: [host!.id] },
+      {
+        game_code: '',
+        game_id: '',
+        room_name: 'Friday night',
+        entry_fee: '300',
+        player_id: host!.id,
+        max_player: '4',
+        players: [host!.id],
+      },
     );
 
     // A code is read aloud: typed in lower case with spaces around, it still finds the room.
     joinRoom(joe!, ` ${code.toLowerCase()} `, 'G');
     for (const g of [host!, joe!]) {
       const joined = await g.client.next('res_join_private_table');
-      assert.deepEqual([joined.result.game_id, joined.result.player_id, joined.result.room_name, joined.result.game_code], [gameId, host!.id, 'Friday night', code]);
-      assert.deepEqual(joined.result.players.map((p: any) => [p.user_id, p.color_code]), [[host!.id, 'G'], [joe!.id, 'B']]);
+      assert.deepEqual(
+        [joined.result.game_id, joined.result.player_id, joined.result.room_name, joined.result.game_code],
+        [gameId, host!.id, 'Friday night', code],
+      );
+      assert.deepEqual(
+        joined.result.players.map((p: any) => [p.user_id, p.color_code]),
+        [
+          [host!.id, 'G'],
+          [joe!.id, 'B'],
+        ],
+      );
     }
     joinRoom(kim!, code);
-    for (const g of [host!, joe!, kim!]) assert.deepEqual(ids(await g.client.next('res_join_private_table')), [host!.id, joe!.id, kim!.id]);
+    for (const g of [host!, joe!, kim!])
+      assert.deepEqual(ids(await g.client.next('res_join_private_table')), [host!.id, joe!.id, kim!.id]);
     await eve!.client.nothing('res_join_private_table', 50);
 
     // Only the creator starts the match.
@@ -71,7 +89,10 @@ describe('private rooms', () => {
         { player_id: host!.id, color_code: 'G', turn_id: '1' },
         { player_id: kim!.id, color_code: 'R', turn_id: '2' },
       ]);
-      assert.deepEqual(start.result.players.map((p: any) => p.coins), ['1700', '1700']);
+      assert.deepEqual(
+        start.result.players.map((p: any) => p.coins),
+        ['1700', '1700'],
+      );
     }
     await joe!.client.nothing('res_game_start', 50);
     // The room has become a match: its code admits no one.
@@ -79,7 +100,7 @@ describe('private rooms', () => {
     assert.equal((await eve!.client.next('res_join_private_table')).status, '0');
   });
 
-  test('the creator\'s leave closes the room for everyone in it', async () => {
+  test("the creator's leave closes the room for everyone in it", async () => {
     const [host, joe] = await Promise.all(['Hal', 'Joe'].map((n) => gamer(t, n)));
     const { game_code: code, game_id: gameId } = (await createRoom(host!)).result;
     joinRoom(joe!, code);
@@ -132,16 +153,16 @@ describe('buddies and challenges', () => {
     assert.equal(asked.result.requests.length, 1);
     const [request] = asked.result.requests;
     assert.match(request.id, /^\d+$/);
-    assert.deepEqual(
-      [request.first_name, request.from_user_id, request.to_user_id],
-      ['Ann', ann!.id, bob!.id],
-    );
+    assert.deepEqual([request.first_name, request.from_user_id, request.to_user_id], ['Ann', ann!.id, bob!.id]);
     assert.match(request.user_image, /\/api\/avatars\/[0-9a-f]{32}\.png$/);
     await Promise.all([ann!.client.nothing('res_buddy_request'), cat!.client.nothing('res_buddy_request')]);
 
     // Cat asks too; Bob's list now holds both, oldest first.
     cat!.client.emit('req_buddy_request', { ...cat!.auth, friend_id: bob!.id });
-    assert.deepEqual((await bob!.client.next('res_buddy_request')).result.requests.map((r: any) => r.first_name), ['Ann', 'Cat']);
+    assert.deepEqual(
+      (await bob!.client.next('res_buddy_request')).result.requests.map((r: any) => r.first_name),
+      ['Ann', 'Cat'],
+    );
 
     bob!.client.emit('req_accept_buddy', { ...bob!.auth, from_user_id: ann!.id, to_user_id: bob!.id, request_status: 'A' });
     const answered = await bob!.client.next('res_accept_buddy');
@@ -151,7 +172,10 @@ describe('buddies and challenges', () => {
     );
     await ann!.client.nothing('res_accept_buddy');
     const buddies = await t.server.context.store.listBuddies(Number(ann!.id));
-    assert.deepEqual(buddies.map((b) => String(b.id)), [bob!.id]);
+    assert.deepEqual(
+      buddies.map((b) => String(b.id)),
+      [bob!.id],
+    );
 
     // Answering for someone else is refused without effect.
     ann!.client.emit('req_accept_buddy', { ...ann!.auth, from_user_id: cat!.id, to_user_id: bob!.id, request_status: 'A' });
@@ -177,28 +201,30 @@ describe('buddies and challenges', () => {
     ann!.client.emit('req_challange_request', { ...ann!.auth, friend_id: cat!.id, game_code: code, user_id: ann!.id });
     await Promise.all([cat!.client.nothing('res_challange_request'), ann!.client.nothing('res_challange_request')]);
 
-    bob!.client.emit('req_accept_challange', {
-      ...bob!.auth,
-      from_user_id: ann!.id,
-      to_user_id: bob!.id,
-      request_status: 'A',
-      game_code: code,
-    });
+    const accept = () =>
+      bob!.client.emit('req_accept_challange', {
+        ...bob!.auth,
+        from_user_id: ann!.id,
+        to_user_id: bob!.id,
+        request_status: 'A',
+        game_code: code,
+      });
+    accept();
     const accepted = await bob!.client.next('res_accept_challange');
     assert.deepEqual(accepted.result, { game_status: 'open', game_code: code, requests: [] });
     // The accepting game always asks for red; the challenger has it, so the colour facing it.
     joinRoom(bob!, code, 'R');
     const joined = await ann!.client.next('res_join_private_table');
-    assert.deepEqual(joined.result.players.map((p: any) => [p.user_id, p.color_code]), [[ann!.id, 'R'], [bob!.id, 'Y']]);
+    assert.deepEqual(
+      joined.result.players.map((p: any) => [p.user_id, p.color_code]),
+      [
+        [ann!.id, 'R'],
+        [bob!.id, 'Y'],
+      ],
+    );
 
     // A challenge answered once is gone: answering again joins nothing.
-    bob!.client.emit('req_accept_challange', {
-      ...bob!.auth,
-      from_user_id: ann!.id,
-      to_user_id: bob!.id,
-      request_status: 'A',
-      game_code: code,
-    });
+    accept();
     assert.equal((await bob!.client.next('res_accept_challange')).result.game_status, 'closed');
   });
 });

@@ -19,12 +19,12 @@ describe('the board', () => {
     ['along the ring', 'Ring00', 5, 'R', 'Ring05'],
     ['round the end of the ring', 'Ring49', 4, 'B', 'Ring01'],
     ['red turns into its home column', 'Ring49', 3, 'R', 'HomeR2'],
-    ['another colour passes red\'s turn', 'Ring49', 3, 'Y', 'Ring00'],
+    ["another colour passes red's turn", 'Ring49', 3, 'Y', 'Ring00'],
     ['the exact roll reaches the end square', 'HomeR3', 3, 'R', 'EndR'],
     ['a larger one goes nowhere', 'HomeR3', 4, 'R', null],
     ['a token on its end square never moves', 'EndR', 1, 'R', null],
-    ['no token stands in another colour\'s spawn', 'SpawnG0', 6, 'R', null],
-    ['or in another colour\'s home column', 'HomeG1', 1, 'R', null],
+    ["no token stands in another colour's spawn", 'SpawnG0', 6, 'R', null],
+    ["or in another colour's home column", 'HomeG1', 1, 'R', null],
     ['a square that does not exist', 'Ring52', 1, 'R', null],
   ];
   for (const [what, origin, roll, colour, expected] of cases) {
@@ -58,14 +58,33 @@ describe('seats', () => {
 
   test('turns ascend from the first seat in the order red, blue, yellow, green', () => {
     const cases: [Colour[], Colour[]][] = [
-      [['R', 'Y'], ['R', 'Y']],
-      [['Y', 'R'], ['Y', 'R']],
-      [['G', 'R', 'B', 'Y'], ['G', 'R', 'B', 'Y']],
-      [['B', 'R', 'G', 'Y'], ['B', 'Y', 'G', 'R']],
-      [['Y', 'B', 'R'], ['Y', 'R', 'B']],
+      [
+        ['R', 'Y'],
+        ['R', 'Y'],
+      ],
+      [
+        ['Y', 'R'],
+        ['Y', 'R'],
+      ],
+      [
+        ['G', 'R', 'B', 'Y'],
+        ['G', 'R', 'B', 'Y'],
+      ],
+      [
+        ['B', 'R', 'G', 'Y'],
+        ['B', 'Y', 'G', 'R'],
+      ],
+      [
+        ['Y', 'B', 'R'],
+        ['Y', 'R', 'B'],
+      ],
     ];
     for (const [joined, expected] of cases) {
-      assert.deepEqual(turnOrder(joined).map((i) => joined[i]), expected, `joined as ${joined}`);
+      assert.deepEqual(
+        turnOrder(joined).map((i) => joined[i]),
+        expected,
+        `joined as ${joined}`,
+      );
     }
   });
 
@@ -78,7 +97,7 @@ describe('seats', () => {
   });
 });
 
-describe('the store and a match\'s fees', () => {
+describe("the store and a match's fees", () => {
   const withStore = async (body: (store: SqliteStore, file: string) => Promise<void>) => {
     const dir = mkdtempSync(path.join(tmpdir(), 'quillop-store-'));
     const file = path.join(dir, 'q.sqlite');
@@ -92,7 +111,16 @@ describe('the store and a match\'s fees', () => {
   };
   const account = async (store: SqliteStore, name: string, coins: number) => {
     const made = await store.createAccount(
-      { kind: 'guest', email: null, passwordHash: null, name, firstName: name, lastName: '', avatarKey: name.padEnd(32, '0'), startingCoins: coins },
+      {
+        kind: 'guest',
+        email: null,
+        passwordHash: null,
+        name,
+        firstName: name,
+        lastName: '',
+        avatarKey: name.padEnd(32, '0'),
+        startingCoins: coins,
+      },
       0,
     );
     assert.ok(made.ok);
@@ -107,7 +135,13 @@ describe('the store and a match\'s fees', () => {
       assert.deepEqual([await coins(store, a), await coins(store, b)], [100, 99]);
       const opened = await store.openMatch('m2', 99, [a, b], 1);
       assert.ok(opened.ok);
-      assert.deepEqual([...opened.balances], [[a, 1], [b, 0]]);
+      assert.deepEqual(
+        [...opened.balances],
+        [
+          [a, 1],
+          [b, 0],
+        ],
+      );
     });
   });
 
@@ -119,7 +153,13 @@ describe('the store and a match\'s fees', () => {
         { accountId: a, won: true, xp: 50, coins: 400 },
         { accountId: b, won: false, xp: 10, coins: 0 },
       ];
-      assert.deepEqual([...(await store.settleMatch('m', seats, 2))!], [[a, 700], [b, 300]]);
+      assert.deepEqual(
+        [...(await store.settleMatch('m', seats, 2))!],
+        [
+          [a, 700],
+          [b, 300],
+        ],
+      );
       assert.equal(await store.settleMatch('m', seats, 3), null);
       assert.equal(await store.settleMatch('never-opened', seats, 3), null);
       const [ra, rb] = [(await store.getAccount(a))!, (await store.getAccount(b))!];

@@ -17,8 +17,8 @@ describe('signing in and speaking for oneself', () => {
     const fresh = await Client.connect(t.url);
     const cases: [string, Record<string, string>][] = [
       ['an unknown token', { user_id: ann!.id, session_id: ann!.sessionId, token: 'x'.repeat(43) }],
-      ['another session\'s id', { user_id: ann!.id, session_id: bob!.sessionId, token: ann!.token }],
-      ['another player\'s user id', { user_id: bob!.id, session_id: ann!.sessionId, token: ann!.token }],
+      ["another session's id", { user_id: ann!.id, session_id: bob!.sessionId, token: ann!.token }],
+      ["another player's user id", { user_id: bob!.id, session_id: ann!.sessionId, token: ann!.token }],
     ];
     for (const [what, body] of cases) {
       fresh.emit('req_enter_gamearea', body);
@@ -40,9 +40,21 @@ describe('signing in and speaking for oneself', () => {
   test('a bound connection speaks for its player only, until a new sign-in moves it to another', async () => {
     const [ann, bob] = await Promise.all(['Ann', 'Bob'].map((n) => gamer(t, n)));
     const cases: [string, string, Record<string, string>][] = [
-      ['req_create_table', 'another player\'s user id', { ...ann!.auth, table_type: '2', user_id: bob!.id, color_code: 'R', entry_fee: '1' }],
-      ['req_create_table', 'another player\'s session', { ...bob!.auth, table_type: '2', user_id: bob!.id, color_code: 'R', entry_fee: '1' }],
-      ['req_dice_update', 'another player\'s user id', { turn_id: '1', dice_value: '6', user_id: bob!.id, game_id: 'a'.repeat(24) }],
+      [
+        'req_create_table',
+        "another player's user id",
+        { ...ann!.auth, table_type: '2', user_id: bob!.id, color_code: 'R', entry_fee: '1' },
+      ],
+      [
+        'req_create_table',
+        "another player's session",
+        { ...bob!.auth, table_type: '2', user_id: bob!.id, color_code: 'R', entry_fee: '1' },
+      ],
+      [
+        'req_dice_update',
+        "another player's user id",
+        { turn_id: '1', dice_value: '6', user_id: bob!.id, game_id: 'a'.repeat(24) },
+      ],
     ];
     for (const [event, what, body] of cases) {
       ann!.client.emit(event, body);
@@ -66,7 +78,14 @@ describe('signing in and speaking for oneself', () => {
     intruder.leave();
     intruder.endGame([eve!, ann!]);
     assert.equal((await eve!.client.next('res_end_game')).status, '0');
-    eve!.client.emit('req_chat', { ...eve!.auth, user_id: eve!.id, game_id: gameId, message: 'hi', from_name: 'Eve', imoji_id: '-1' });
+    eve!.client.emit('req_chat', {
+      ...eve!.auth,
+      user_id: eve!.id,
+      game_id: gameId,
+      message: 'hi',
+      from_name: 'Eve',
+      imoji_id: '-1',
+    });
     eve!.client.emit('req_videocall', { from_user_id: eve!.id, to_usr_id: ann!.id, game_id: gameId });
     assert.equal((await eve!.client.next('res_videocall')).status, '0');
     for (const g of [ann!, bob!]) {
@@ -76,7 +95,7 @@ describe('signing in and speaking for oneself', () => {
     }
     // The match goes on for its players, each speaking for itself only.
     ann!.client.emit('req_dice_update', { turn_id: '1', dice_value: '4', user_id: bob!.id, game_id: gameId });
-    assert.equal((await ann!.client.next('res_dice_update')).status, '0', 'a roll in Bob\'s name');
+    assert.equal((await ann!.client.next('res_dice_update')).status, '0', "a roll in Bob's name");
     assert.equal((await seat(ann!, gameId, 1).dice(4)).status, '1');
     // A seat leaves only itself: Ann cannot make Bob leave.
     ann!.client.emit('req_leave_game', { ...ann!.auth, user_id: ann!.id, game_id: gameId, turn_id: '2' });
@@ -121,7 +140,14 @@ describe('malformed input and floods', () => {
       else ann.client.emit('req_enter_gamearea', body);
       await ann.client.nothing('res_enter_gamearea', 30).catch((err) => assert.fail(`${what}: ${err.message}`));
     }
-    ann.client.emit('req_chat', { ...ann.auth, user_id: ann.id, game_id: 'a'.repeat(24), message: 'm'.repeat(501), from_name: 'A', imoji_id: '-1' });
+    ann.client.emit('req_chat', {
+      ...ann.auth,
+      user_id: ann.id,
+      game_id: 'a'.repeat(24),
+      message: 'm'.repeat(501),
+      from_name: 'A',
+      imoji_id: '-1',
+    });
     ann.client.emit('no_such_event', valid);
     ann.client.emit('__proto__', valid);
     await ann.client.nothing('res_chat', 50);
@@ -133,7 +159,14 @@ describe('malformed input and floods', () => {
   test('a packet too large closes only its own connection', async () => {
     const big = await gamer(t, 'Big');
     const closed = new Promise<string>((resolve) => big.client.socket.once('disconnect', resolve));
-    big.client.emit('req_chat', { ...big.auth, user_id: big.id, game_id: 'a'.repeat(24), message: 'x'.repeat(100_000), from_name: 'B', imoji_id: '-1' });
+    big.client.emit('req_chat', {
+      ...big.auth,
+      user_id: big.id,
+      game_id: 'a'.repeat(24),
+      message: 'x'.repeat(100_000),
+      from_name: 'B',
+      imoji_id: '-1',
+    });
     assert.match(await closed, /transport close|parse error/);
     ann.client.emit('req_enter_gamearea', { user_id: ann.id, ...ann.auth });
     assert.equal((await ann.client.next('res_enter_gamearea')).status, '1');

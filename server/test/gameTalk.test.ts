@@ -42,7 +42,7 @@ describe('talking in a match', () => {
     await outsider.client.nothing('res_chat');
   });
 
-  test('chat outside one\'s match, or with an emoji code out of range, is refused', async () => {
+  test("chat outside one's match, or with an emoji code out of range, is refused", async () => {
     chat(outsider, '-1', 'hello', gameId);
     assert.equal((await outsider.client.next('res_chat')).status, '0');
     chat(ann, '-7', 'x');
@@ -60,7 +60,13 @@ describe('talking in a match', () => {
     await outsider.client.nothing('res_videocall');
 
     const answer = (g: Gamer, caller: Gamer, pass: string, status = 'A') =>
-      g.client.emit('req_accept_videocall', { from_user_id: g.id, to_usr_id: caller.id, game_id: gameId, password: pass, accept_status: status });
+      g.client.emit('req_accept_videocall', {
+        from_user_id: g.id,
+        to_usr_id: caller.id,
+        game_id: gameId,
+        password: pass,
+        accept_status: status,
+      });
     answer(bob, ann, 'f'.repeat(32));
     assert.equal((await bob.client.next('res_accept_videocall')).status, '0', 'a wrong password');
     answer(ann, bob, password);
@@ -90,12 +96,19 @@ describe('talking in a match', () => {
     const form = new FormData();
     form.append('session_id', ann.sessionId);
     form.append('sound_content', new Blob([makeWav(44100)]), 'myAudio.wav');
-    const upload = await send(t.urlOf('SEND_AUDIO'), { method: 'POST', headers: { authorization: `Bearer ${ann.token}` }, body: form });
+    const upload = await send(t.urlOf('SEND_AUDIO'), {
+      method: 'POST',
+      headers: { authorization: `Bearer ${ann.token}` },
+      body: form,
+    });
     const url = upload.body.filename as string;
 
     const announce = (audiofilename: string) =>
       ann.client.emit('req_send_audio', { game_id: gameId, user_id: ann.id, audiofilename });
-    for (const foreign of ['http://elsewhere.example/api/audio/' + 'a'.repeat(32) + '.wav', url.replace(/[0-9a-f]{32}/, 'b'.repeat(32))]) {
+    for (const foreign of [
+      'http://elsewhere.example/api/audio/' + 'a'.repeat(32) + '.wav',
+      url.replace(/[0-9a-f]{32}/, 'b'.repeat(32)),
+    ]) {
       announce(foreign);
     }
     announce(url);

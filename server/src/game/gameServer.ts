@@ -20,7 +20,16 @@ import type { ServerContext } from '../context.js';
 import type { Account } from '../store/Store.js';
 import { Board, BoardError } from './board.js';
 import { type Caller, type Hub, type Refusal, type Timers, playerOf } from './hub.js';
-import { createRoom, createTable, joinRoom, leaveRoom, leaveRoomRequest, leaveTable, leaveTableRequest, startRequest } from './lobby.js';
+import {
+  createRoom,
+  createTable,
+  joinRoom,
+  leaveRoom,
+  leaveRoomRequest,
+  leaveTable,
+  leaveTableRequest,
+  startRequest,
+} from './lobby.js';
 import { diceUpdate, endGame, endTurn, graceKey, leaveRequest, moveUpdate, startGrace } from './match.js';
 import { type Request, payloadObject, readRequest } from './requests.js';
 import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './social.js';
@@ -189,7 +198,12 @@ class GameSocketServer {
     };
     const S = ['session_id', 'token'];
     this.events = {
-      req_enter_gamearea: { members: ['user_id', ...S], session: true, self: 'user_id', handle: (_hub, caller) => this.enterGameArea(caller) },
+      req_enter_gamearea: {
+        members: ['user_id', ...S],
+        session: true,
+        self: 'user_id',
+        handle: (_hub, caller) => this.enterGameArea(caller),
+      },
       req_create_table: {
         members: [...S, 'table_type', 'user_id', 'color_code', 'entry_fee'],
         session: true,
@@ -208,9 +222,19 @@ class GameSocketServer {
         session: true,
         handle: (h, c, r) => joinRoom(h, c, r, attempts),
       },
-      req_leave_private_table: { members: [...S, 'user_id', 'game_id'], session: true, self: 'user_id', handle: leaveRoomRequest },
+      req_leave_private_table: {
+        members: [...S, 'user_id', 'game_id'],
+        session: true,
+        self: 'user_id',
+        handle: leaveRoomRequest,
+      },
       req_game_start: { members: [...S, 'user_id', 'game_id'], session: true, self: 'user_id', handle: startRequest },
-      req_dice_update: { members: ['turn_id', 'dice_value', 'user_id', 'game_id'], session: false, self: 'user_id', handle: diceUpdate },
+      req_dice_update: {
+        members: ['turn_id', 'dice_value', 'user_id', 'game_id'],
+        session: false,
+        self: 'user_id',
+        handle: diceUpdate,
+      },
       req_move_update: {
         members: ['turn_id', 'dice_value', 'origin_value', 'token_id', 'user_id', 'game_id'],
         session: false,
@@ -245,7 +269,12 @@ class GameSocketServer {
         self: 'to_user_id',
         handle: acceptChallenge,
       },
-      req_videocall: { members: ['from_user_id', 'to_usr_id', 'game_id'], session: false, self: 'from_user_id', handle: videoCall },
+      req_videocall: {
+        members: ['from_user_id', 'to_usr_id', 'game_id'],
+        session: false,
+        self: 'from_user_id',
+        handle: videoCall,
+      },
       req_accept_videocall: {
         members: ['from_user_id', 'to_usr_id', 'game_id', 'password', 'accept_status'],
         session: false,

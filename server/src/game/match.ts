@@ -44,7 +44,7 @@ async function seatToPlay(hub: Hub, caller: Caller, req: Record<string, string>)
   const found = await matchSeat(hub, caller, req.game_id!);
   if (typeof found === 'string') return found;
   if (found.seat.turnId !== found.game.currentTurn || Number(req.turn_id) !== found.game.currentTurn) {
-    return 'not this seat\'s turn';
+    return "not this seat's turn";
   }
   return found;
 }
@@ -59,15 +59,20 @@ export function armIdleTimer(hub: Hub, game: Game): void {
   });
 }
 
+/** Keeps the step, restarts the idle clock and tells every player of the match. */
+async function relayStep(hub: Hub, game: Game, event: string, result: object): Promise<void> {
+  await hub.state.save(game);
+  armIdleTimer(hub, game);
+  hub.toGame(game.id, event, result);
+}
+
 export async function diceUpdate(hub: Hub, caller: Caller, req: Record<string, string>): Promise<Refusal | void> {
   const found = await seatToPlay(hub, caller, req);
   if (typeof found === 'string') return found;
   const { game } = found;
   if (game.roll !== null && !game.roll.moved) return 'the previous roll has not been used';
   game.roll = { value: Number(req.dice_value), moved: false };
-  await hub.state.save(game);
-  armIdleTimer(hub, game);
-  hub.toGame(game.id, 'res_dice_update', {
+  await relayStep(hub, game, 'res_dice_update', {
     user_id: String(caller.userId),
     turn_id: req.turn_id,
     dice_value: req.dice_value,
@@ -93,9 +98,7 @@ export async function moveUpdate(hub: Hub, caller: Caller, req: Record<string, s
       game.finishOrder.push(seat.userId);
     }
   }
-  await hub.state.save(game);
-  armIdleTimer(hub, game);
-  hub.toGame(game.id, 'res_move_update', {
+  await relayStep(hub, game, 'res_move_update', {
     user_id: String(caller.userId),
     turn_id: req.turn_id,
     dice_value: req.dice_value,
@@ -111,9 +114,7 @@ export async function endTurn(hub: Hub, caller: Caller, req: Record<string, stri
   const { game } = found;
   game.currentTurn = nextTurn(game, game.currentTurn);
   game.roll = null;
-  await hub.state.save(game);
-  armIdleTimer(hub, game);
-  hub.toGame(game.id, 'res_end_turn', { user_id: String(caller.userId), turn_id: req.turn_id, game_id: game.id });
+  await relayStep(hub, game, 'res_end_turn', { user_id: String(caller.userId), turn_id: req.turn_id, game_id: game.id });
 }
 
 export async function leaveRequest(hub: Hub, caller: Caller, req: Record<string, string>): Promise<Refusal | void> {

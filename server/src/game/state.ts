@@ -157,7 +157,11 @@ export class MemoryGameState implements GameState {
   async takeChallenge(fromId: number, toId: number, code: string): Promise<Challenge | undefined> {
     const list = this.challenges.get(toId) ?? [];
     const found = list.find((c) => c.fromId === fromId && c.code === code);
-    if (found !== undefined) this.setChallenges(toId, list.filter((c) => c !== found));
+    if (found !== undefined)
+      this.setChallenges(
+        toId,
+        list.filter((c) => c !== found),
+      );
     return found;
   }
 

@@ -485,9 +485,11 @@ export class SqliteStore implements Store {
 
   /** Marks an open match closed; false when it is unknown or closed already. */
   private closeMatch(matchId: string, outcome: 'settled' | 'refunded', now: number): boolean {
-    const { changes } = this.sql(
-      'UPDATE online_matches SET closed_at = ?, outcome = ? WHERE id = ? AND closed_at IS NULL',
-    ).run(now, outcome, matchId);
+    const { changes } = this.sql('UPDATE online_matches SET closed_at = ?, outcome = ? WHERE id = ? AND closed_at IS NULL').run(
+      now,
+      outcome,
+      matchId,
+    );
     return changes === 1;
   }
 

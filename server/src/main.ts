@@ -1,5 +1,6 @@
 // Entry point: read the settings, open the store, attach the game server, listen, and print the one
-// line that tells scripts and tests where the server is. Any start-up failure is one line on stderr and exit status 1.
+// line that tells scripts and tests where the server is. Any start-up failure is one line on stderr
+// and exit status 1.
 import { StartupError, createQuillopServer } from './app.js';
 import { attachGameServer } from './game/gameServer.js';
 import { redact } from './log.js';

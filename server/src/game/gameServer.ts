@@ -12,8 +12,7 @@
 //
 // Events run one at a time (Serial), timers included, so no two changes of the games interleave.
 import { Server, type Socket } from 'socket.io';
-import type { QuillopServer } from '../app.js';
-import { StartupError } from '../app.js';
+import { type QuillopServer, StartupError } from '../app.js';
 import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
 import { RateLimiter } from '../auth/rateLimit.js';
 import type { ServerContext } from '../context.js';
@@ -74,7 +73,7 @@ function answerName(event: string): string {
   return `res_${event.slice('req_'.length)}`;
 }
 
-export class Serial {
+class Serial {
   private tail: Promise<unknown> = Promise.resolve();
 
   run<T>(task: () => Promise<T>): Promise<T> {

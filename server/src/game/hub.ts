@@ -57,7 +57,7 @@ export function seatEntry(seat: Seat) {
   };
 }
 
-/** Refusal when the game is not one the caller sits at (now), in that phase. */
+/** Whether the player holds a seat of the game (and has not left it) in that phase. */
 export function ownGame(game: Game | undefined, userId: number, phase: Game['phase']): game is Game {
   return game !== undefined && game.phase === phase && game.seats.some((s) => s.userId === userId && s.state !== 'left');
 }

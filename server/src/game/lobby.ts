@@ -38,11 +38,9 @@ function newGame(kind: Game['kind'], capacity: number, entryFee: number, creator
 }
 
 function newSeat(hub: Hub, account: Account, wanted: Colour, game: Game): Seat {
-  const colour = chooseColour(
-    wanted,
-    game.seats.map((s) => s.colour),
-  )!;
-  return { ...playerOf(hub.ctx, account), colour, turnId: 0, state: 'playing', tokensHome: [] };
+  const taken = game.seats.map((s) => s.colour);
+  // A game holds at most four seats, so a colour is always left.
+  return { ...playerOf(hub.ctx, account), colour: chooseColour(wanted, taken)!, turnId: 0, state: 'playing', tokensHome: [] };
 }
 
 function parseFee(hub: Hub, text: string): number | null {

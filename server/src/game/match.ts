@@ -5,16 +5,16 @@
 //
 // The match is over when at most one seat is still playing. Its result is the server's own
 // ranking (finishers in finishing order, whether they stayed or not, then the seat still playing,
-// then the departed, the last to leave first); the first place takes the whole pot (every seat's entry fee). Fees were taken at the
-// start; the payout, every seat's win or loss and experience are one store transaction, and the
-// game is forgotten right after, so whatever arrives twice settles nothing twice.
+// then the departed, the last to leave first); the first place takes the whole pot (every seat's
+// entry fee). Fees were taken at the start; the payout, every seat's win or loss and experience
+// are one store transaction, and the game is forgotten right after, so whatever arrives twice
+// settles nothing twice.
 import { XP_FOR } from '../rules/progress.js';
 import type { Colour } from './board.js';
 import { type Caller, type Hub, type Refusal, ownGame } from './hub.js';
-import type { Game, Seat } from './state.js';
-import { seatOf } from './state.js';
+import { type Game, type Seat, seatOf } from './state.js';
 
-export function playing(game: Game): Seat[] {
+function playing(game: Game): Seat[] {
   return game.seats.filter((s) => s.state === 'playing');
 }
 
@@ -166,7 +166,7 @@ export async function endGame(hub: Hub, caller: Caller, req: Record<string, stri
   await settle(hub, game, caller.userId);
 }
 
-export function ranking(game: Game): Seat[] {
+function ranking(game: Game): Seat[] {
   const byId = (id: number) => seatOf(game, id)!;
   return [
     ...game.finishOrder.map(byId),

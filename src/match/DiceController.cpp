@@ -36,24 +36,20 @@ void DiceController::SetRollingVisible(bool visible) {
   if (dice3DAnim) dice3DAnim->SetActive(visible);
 }
 
-void DiceController::ShowDice() {
+void DiceController::Present(bool pressable) {
   SetFaceVisible(true);
   SetRollingVisible(false);
-  if (diceButton) diceButton->interactable = true;
+  if (diceButton) diceButton->interactable = pressable;
 }
 
+void DiceController::ShowDice() { Present(true); }
+
 void DiceController::ShowDiceAI() {
-  SetFaceVisible(true);
-  SetRollingVisible(false);
-  if (diceButton) diceButton->interactable = false;
+  Present(false);
   Invoke("RollDice", kComputerDelay);
 }
 
-void DiceController::ShowDiceServer() {
-  SetFaceVisible(true);
-  SetRollingVisible(false);
-  if (diceButton) diceButton->interactable = false;
-}
+void DiceController::ShowDiceServer() { Present(false); }
 
 void DiceController::HideDice() {
   SetFaceVisible(false);
@@ -74,14 +70,18 @@ void DiceController::GenerateDiceValue() {
   generatedValue = debugDice ? debugValue : MatchRandom::For(engine()).RollDie();
 }
 
-Routine DiceController::RollAnimation() {
+Routine DiceController::Tumble(double seconds) {
   SetFaceVisible(false);
   SetRollingVisible(true);
   if (diceAnimator) diceAnimator->SetTrigger(kRollTrigger);
-  co_await WaitForSeconds(diceAnimTime);
+  co_await WaitForSeconds(seconds);
   if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
   SetRollingVisible(false);
   ShowFace(generatedValue);
+}
+
+Routine DiceController::RollAnimation() {
+  co_await Tumble(diceAnimTime);
   co_await WaitForSeconds(kSettleTime);
   SubmitDiceValue();
   co_await NextFrame();
@@ -93,15 +93,7 @@ void DiceController::RollDiceServer(int diceAmt) {
   StartCoroutine(kServerRollRoutine, RollServerAnimation());
 }
 
-Routine DiceController::RollServerAnimation() {
-  SetFaceVisible(false);
-  SetRollingVisible(true);
-  if (diceAnimator) diceAnimator->SetTrigger(kRollTrigger);
-  co_await WaitForSeconds(kRemoteAnimTime);
-  if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
-  SetRollingVisible(false);
-  ShowFace(generatedValue);
-}
+Routine DiceController::RollServerAnimation() { co_await Tumble(kRemoteAnimTime); }
 
 void DiceController::ShowFace(int value) {
   // A debug value outside 1..6 shows the nearest face.

@@ -55,6 +55,10 @@ class DiceController : public MonoBehaviour {
  private:
   Routine RollAnimation();
   Routine RollServerAnimation();
+  // The rolling die for `seconds`, then the face of `generatedValue`.
+  Routine Tumble(double seconds);
+  // The face at rest, the rolling die hidden, the button as given.
+  void Present(bool pressable);
   void ShowFace(int value);
   void SetFaceVisible(bool visible);
   void SetRollingVisible(bool visible);

@@ -1,10 +1,10 @@
 #include "match/GameplayHUDManager.h"
 
-#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
 #include "match/DiceManager.h"
 #include "match/GameManager.h"
+#include "match/MatchArt.h"
 #include "shell/SceneManagement.h"
 #include "shell/SoundManager.h"
 
@@ -25,11 +25,7 @@ void GameplayHUDManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
 std::string GameplayHUDManager::GetColorID(PlayerColor color) { return ColorCode(color); }
 
 std::shared_ptr<Sprite> GameplayHUDManager::GetTokenSprite(const std::string& code) const {
-  if (code == "R") return redTokenSprite;
-  if (code == "B") return blueTokenSprite;
-  if (code == "G") return greenTokenSprite;
-  if (code == "Y") return yellowTokenSprite;
-  return nullptr;
+  return SpriteForCode(code, redTokenSprite, blueTokenSprite, greenTokenSprite, yellowTokenSprite);
 }
 
 std::shared_ptr<Sprite> GameplayHUDManager::GetTokenSprite(PlayerColor color) const {
@@ -37,10 +33,7 @@ std::shared_ptr<Sprite> GameplayHUDManager::GetTokenSprite(PlayerColor color) co
 }
 
 PlayerColor GameplayHUDManager::GetOppositePlayerColor(PlayerColor pColor) const {
-  if (IsPlayableColor(pColor)) return static_cast<PlayerColor>(3 - ColorIndex(pColor));
-  Debug::Log("LudoBoardManager -> GetOppositePlayerColor -> Error in assigning opposite color (pColor = " +
-             ColorName(pColor) + ")");
-  return PlayerColor::Red;
+  return OppositePlayerColor(pColor);
 }
 
 // ---- seats ----

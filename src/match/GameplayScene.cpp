@@ -350,13 +350,21 @@ GameOverPanelController* Builder::BuildResult(Transform* overlay) {
   return result;
 }
 
-PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
-  GameObject* root = widgets::FullPanel(overlay, "PlayerDetails", theme::kShade);
-  auto* details = root->AddComponent<PlayerDetailsPanelController>();
-  details->animator = root->AddComponent<Animator>();
+// A full-screen panel that slides in and out on its animator's triggers, taking touches only when in.
+Animator* SlidingPanel(Transform* overlay, const std::string& name) {
+  GameObject* root = widgets::FullPanel(overlay, name, theme::kShade);
+  auto* animator = root->AddComponent<Animator>();
   auto* slide = root->AddComponent<SlidePanel>();
-  slide->animator = details->animator;
+  slide->animator = animator;
   slide->group = root->AddComponent<CanvasGroup>();
+  return animator;
+}
+
+PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
+  Animator* animator = SlidingPanel(overlay, "PlayerDetails");
+  GameObject* root = animator->gameObject();
+  auto* details = root->AddComponent<PlayerDetailsPanelController>();
+  details->animator = animator;
 
   GameObject* card = Card(root->transform(), "Card", 760);
   GameObject* picture = GameObject::CreateUI("Picture", card->transform());
@@ -381,12 +389,10 @@ PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
 }
 
 PauseMenuPanelController* Builder::BuildPauseMenu(Transform* overlay, GameplayHUDManager* hud) {
-  GameObject* root = widgets::FullPanel(overlay, "PauseMenu", theme::kShade);
+  Animator* animator = SlidingPanel(overlay, "PauseMenu");
+  GameObject* root = animator->gameObject();
   auto* menu = root->AddComponent<PauseMenuPanelController>();
-  menu->animator = root->AddComponent<Animator>();
-  auto* slide = root->AddComponent<SlidePanel>();
-  slide->animator = menu->animator;
-  slide->group = root->AddComponent<CanvasGroup>();
+  menu->animator = animator;
 
   GameObject* card = Card(root->transform(), "Card", 620);
   widgets::Label(card->transform(), "Title", "Paused", {40, 470, kW - 260, 100}, theme::kTitleSize, theme::kText,
@@ -461,20 +467,19 @@ void Builder::BuildDisplay() {
   GameObject* two = GameObject::CreateUI("Off2P", canvas->transform());
   two->rectTransform()->Stretch();
   auto* twoSeats = two->AddComponent<OffTwoPPanelController>();
-  InfoHolder one = BuildSeat(two->transform(), "PlayerOne", kSlots[0]);
-  InfoHolder other = BuildSeat(two->transform(), "PlayerTwo", kSlots[2]);
-  twoSeats->pOneInfoPanel = one.infoPanel;
-  twoSeats->pOneNameText = one.nameText;
-  twoSeats->pOneTokenImage = one.tokenImage;
-  twoSeats->pOneDiceParent = one.diceParent;
-  twoSeats->pOneDiceHolderImage = one.diceHolderImage;
-  twoSeats->pOneIndicatorArrow = one.indicatorArrow;
-  twoSeats->pTwoInfoPanel = other.infoPanel;
-  twoSeats->pTwoNameText = other.nameText;
-  twoSeats->pTwoTokenImage = other.tokenImage;
-  twoSeats->pTwoDiceParent = other.diceParent;
-  twoSeats->pTwoDiceHolderImage = other.diceHolderImage;
-  twoSeats->pTwoIndicatorArrow = other.indicatorArrow;
+  auto wire = [](const InfoHolder& seat, Ref<GameObject>& panel, Ref<Text>& name, Ref<Image>& token,
+                 Ref<RectTransform>& dicePlace, Ref<Image>& holder, Ref<GameObject>& arrow) {
+    panel = seat.infoPanel;
+    name = seat.nameText;
+    token = seat.tokenImage;
+    dicePlace = seat.diceParent;
+    holder = seat.diceHolderImage;
+    arrow = seat.indicatorArrow;
+  };
+  wire(BuildSeat(two->transform(), "PlayerOne", kSlots[0]), twoSeats->pOneInfoPanel, twoSeats->pOneNameText,
+       twoSeats->pOneTokenImage, twoSeats->pOneDiceParent, twoSeats->pOneDiceHolderImage, twoSeats->pOneIndicatorArrow);
+  wire(BuildSeat(two->transform(), "PlayerTwo", kSlots[2]), twoSeats->pTwoInfoPanel, twoSeats->pTwoNameText,
+       twoSeats->pTwoTokenImage, twoSeats->pTwoDiceParent, twoSeats->pTwoDiceHolderImage, twoSeats->pTwoIndicatorArrow);
 
   GameObject* multi = GameObject::CreateUI("OffMultiP", canvas->transform());
   multi->rectTransform()->Stretch();

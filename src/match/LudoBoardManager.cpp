@@ -246,10 +246,7 @@ TokenController* LudoBoardManager::CreateToken(const TokenTemplate& look, Player
 // ---- questions ----
 
 PlayerColor LudoBoardManager::GetOppositePlayerColor(PlayerColor pColor) const {
-  if (IsPlayableColor(pColor)) return static_cast<PlayerColor>(3 - ColorIndex(pColor));
-  Debug::Log("LudoBoardManager -> GetOppositePlayerColor -> Error in assigning opposite color (pColor = " +
-             ColorName(pColor) + ")");
-  return PlayerColor::Red;
+  return OppositePlayerColor(pColor);
 }
 
 void LudoBoardManager::SetPlayerTurn(int turnID, int diceValue) {

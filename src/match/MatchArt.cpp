@@ -62,13 +62,11 @@ constexpr std::array<std::array<std::array<int, 2>, 6>, 6> kPips = {{
     {{{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}},
     {{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
 }};
-constexpr std::array<int, 6> kPipCount = {1, 2, 3, 4, 5, 6};
-
 std::shared_ptr<Sprite> DieFace(int value) {
   auto t = Blank();
   Paint(*t, Color::white(), [](float x, float y) { return RoundedSquare(x, y, 44, 14); });
   const Color pip = Color::Hex(0x1E2633);
-  for (int i = 0; i < kPipCount[static_cast<std::size_t>(value - 1)]; ++i) {
+  for (int i = 0; i < value; ++i) {
     const auto [gx, gy] = kPips[static_cast<std::size_t>(value - 1)][static_cast<std::size_t>(i)];
     const float cx = 24.0f + gx * 24.0f, cy = 24.0f + gy * 24.0f;
     Paint(*t, pip, [&](float x, float y) { return Circle(x, y, cx, cy, 8); });
@@ -111,6 +109,16 @@ std::shared_ptr<Sprite> DiceHolder(Color body, Color dark, const std::string& na
 }
 
 }  // namespace
+
+std::shared_ptr<Sprite> SpriteForCode(const std::string& code, const std::shared_ptr<Sprite>& red,
+                                      const std::shared_ptr<Sprite>& blue, const std::shared_ptr<Sprite>& green,
+                                      const std::shared_ptr<Sprite>& yellow) {
+  if (code == "R") return red;
+  if (code == "B") return blue;
+  if (code == "G") return green;
+  if (code == "Y") return yellow;
+  return nullptr;
+}
 
 MatchArt MatchArt::Draw() {
   MatchArt art;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/Texture.h"
 #include "match/PlayerSettings.h"
@@ -22,5 +23,10 @@ struct MatchArt {
   static const MatchArt& For(Engine& engine);
   static MatchArt Draw();
 };
+
+// The picture of a colour code ("R", "B", "G", "Y") among four; null for any other code.
+std::shared_ptr<Sprite> SpriteForCode(const std::string& code, const std::shared_ptr<Sprite>& red,
+                                      const std::shared_ptr<Sprite>& blue, const std::shared_ptr<Sprite>& green,
+                                      const std::shared_ptr<Sprite>& yellow);
 
 }  // namespace qp

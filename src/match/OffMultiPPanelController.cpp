@@ -1,5 +1,6 @@
 #include "match/OffMultiPPanelController.h"
 
+#include "match/MatchArt.h"
 #include "match/PlayerSettings.h"
 
 namespace qp {
@@ -13,11 +14,7 @@ void OffMultiPPanelController::Awake() {
 }
 
 std::shared_ptr<Sprite> OffMultiPPanelController::HolderFor(const std::string& code) const {
-  if (code == "R") return dhRed;
-  if (code == "B") return dhBlue;
-  if (code == "G") return dhGreen;
-  if (code == "Y") return dhYellow;
-  return nullptr;
+  return SpriteForCode(code, dhRed, dhBlue, dhGreen, dhYellow);
 }
 
 void OffMultiPPanelController::SetData(const std::vector<std::string>& pNames, const std::vector<std::string>& pColors,

@@ -1,6 +1,7 @@
 #include "match/OffTwoPPanelController.h"
 
 #include "engine/Animator.h"
+#include "match/MatchArt.h"
 
 namespace qp {
 
@@ -25,11 +26,7 @@ void OffTwoPPanelController::Awake() {
 }
 
 std::shared_ptr<Sprite> OffTwoPPanelController::HolderFor(const std::string& code) const {
-  if (code == "R") return dhRed;
-  if (code == "B") return dhBlue;
-  if (code == "G") return dhGreen;
-  if (code == "Y") return dhYellow;
-  return nullptr;
+  return SpriteForCode(code, dhRed, dhBlue, dhGreen, dhYellow);
 }
 
 void OffTwoPPanelController::SetData(const std::string& pOneName, const std::string& pTwoName,

@@ -1,6 +1,5 @@
 #include "match/PlayerSeat.h"
 
-#include "engine/GameObject.h"
 
 #include "match/GameManager.h"
 #include "match/TokenController.h"
@@ -9,9 +8,7 @@ namespace qp {
 
 void PlayerSeat::ResetTokenButtons() {
   for (const Ref<TokenController>& token : playerTokens) {
-    if (!token) continue;
-    token->isSelectable = false;
-    if (token->selectButton) token->selectButton->gameObject()->SetActive(false);
+    if (token) token->HideSelectButton();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "match/PlayerSettings.h"
 
+#include "engine/Debug.h"
+
 namespace qp {
 
 std::string ColorCode(PlayerColor color) {
@@ -30,6 +32,13 @@ std::array<PlayerColor, 4> SeatingOrderFrom(PlayerColor color) {
     if (kRing[i] == color) start = i;
   }
   return {kRing[start], kRing[(start + 1) % 4], kRing[(start + 2) % 4], kRing[(start + 3) % 4]};
+}
+
+PlayerColor OppositePlayerColor(PlayerColor color) {
+  if (IsPlayableColor(color)) return static_cast<PlayerColor>(3 - ColorIndex(color));
+  Debug::Log("LudoBoardManager -> GetOppositePlayerColor -> Error in assigning opposite color (pColor = " +
+             ColorName(color) + ")");
+  return PlayerColor::Red;
 }
 
 std::string ColorName(PlayerColor color) {

@@ -40,6 +40,8 @@ std::optional<PlayerColor> ParseColorCode(std::string_view code);
 // The four colours that follow `color` in the seating order (Red -> Blue, Yellow, Green), `color` first;
 // the codes of the board positions around the local player.
 std::array<PlayerColor, 4> SeatingOrderFrom(PlayerColor color);
+// The colour facing `color` (3 - c); Red, with the board's log line, for a value outside the four.
+PlayerColor OppositePlayerColor(PlayerColor color);
 // The value as the log lines print it: the enumerator's name, or the number for a value outside it.
 std::string ColorName(PlayerColor color);
 const char* TypeName(PlayerType type);

@@ -111,18 +111,21 @@ void TokenController::MoveToken() {
   }
 }
 
+Routine TokenController::Travel(Vector3 aim, float speed) {
+  while (transform()->position() != aim) {
+    const float reach = speed * static_cast<float>(time().deltaTime);
+    transform()->SetPosition(Vector3::MoveTowards(transform()->position(), aim, reach));
+    co_await NextFrame();
+  }
+}
+
 Routine TokenController::MoveAnimation() {
   const Ref<Node> destination = targetNode;
   Ref<Node> step = currentNode ? currentNode->NextFor(tColor) : nullptr;
   if (!destination || !step) co_return;
   const Vector3 spot = destination->GetPlacementPosition();
   while (true) {
-    const Vector3 aim = step == destination ? spot : step->transform()->position();
-    while (transform()->position() != aim) {
-      const float reach = kMoveSpeed * static_cast<float>(time().deltaTime);
-      transform()->SetPosition(Vector3::MoveTowards(transform()->position(), aim, reach));
-      co_await NextFrame();
-    }
+    co_await Travel(step == destination ? spot : step->transform()->position(), kMoveSpeed);
     Play(ClipSFXGameplay::TokenMove);
     Burst(mPS);
     if (step == destination) break;
@@ -176,12 +179,7 @@ Routine TokenController::ReturnAnimation() {
   const Ref<Node> spawn = targetNode;
   if (!spawn) co_return;
   Play(ClipSFXGameplay::TokenReplace);
-  const Vector3 aim = spawn->transform()->position();
-  while (transform()->position() != aim) {
-    const float reach = kReturnSpeed * static_cast<float>(time().deltaTime);
-    transform()->SetPosition(Vector3::MoveTowards(transform()->position(), aim, reach));
-    co_await NextFrame();
-  }
+  co_await Travel(spawn->transform()->position(), kReturnSpeed);
   Play(ClipSFXGameplay::TokenMove);
   Burst(mPS);
   spawn->AddToken(this);

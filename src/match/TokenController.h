@@ -51,6 +51,7 @@ class TokenController : public MonoBehaviour {
   bool CalculateMovePossible(int diceAmt);
   bool CalculateMovePossibleAI(int diceAmt, Node*& tNode);
   void ShowSelectButton();
+  void HideSelectButton();
   void PressSelectButton();
   void MoveToken();
   // Captured: back to the first free spawn node of the token's colour.
@@ -72,7 +73,8 @@ class TokenController : public MonoBehaviour {
  private:
   Routine MoveAnimation();
   Routine ReturnAnimation();
-  void HideSelectButton();
+  // Straight towards `aim` at `speed` world units per second of frame time, until exactly there.
+  Routine Travel(Vector3 aim, float speed);
   void FollowOnScreen();
 
   Ref<Camera> camera_;

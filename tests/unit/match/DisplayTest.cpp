@@ -10,7 +10,6 @@
 #include "match/CameraManager.h"
 #include "match/GameplayHUDManager.h"
 #include "match/PauseMenuPanelController.h"
-#include "shell/SceneManagement.h"
 #include "shell/Theme.h"
 
 namespace qp {
@@ -122,8 +121,7 @@ TEST_F(DisplayTest, ResultPanelsShowTheWinOrTheLoss) {
 }
 
 TEST_F(DisplayTest, TheEndOfARealMatchShowsItsResultWithAWayBackToTheMenu) {
-  bool menu = false;
-  t->sceneManager().Register({kMainMenuScene, "MainMenu", [&](Engine&) { menu = true; }, {}});
+  const bool& menu = RegisterMenuScene();
   StartPvM(2, PlayerColor::Red);
   SendHome(PlayerColor::Red, {0});
   Place(Token(PlayerColor::Red, 0), "HomeR5");
@@ -222,12 +220,7 @@ TEST_F(DisplayTest, SeatPanelsStayOnScreenApartAndClearOfTheBoard) {
 }
 
 TEST_F(DisplayTest, SelectButtonsFollowTheirTokensOnScreen) {
-  StartPvM(2, PlayerColor::Red);
-  SendHome(PlayerColor::Red, {0, 3});
-  Place(Token(PlayerColor::Red, 0), "Ring10");
-  ForceDice({6});
-  PressDie();
-  ASSERT_TRUE(RunUntilLogged("roll 1 6 again"));
+  ASSERT_NO_FATAL_FAILURE(OfferAChoice());
   t.Frame();
   Camera* camera = Camera::main();
   for (int id : {0, 3}) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "shell/SceneManagement.h"
 #include "shell/ShellScene.h"
 
 namespace qp::test {
@@ -203,6 +204,20 @@ void MatchFixture::Settle(double seconds) {
         return DieOffered() || die().IsRolling();
       },
       seconds);
+}
+
+void MatchFixture::OfferAChoice() {
+  StartPvM(2, PlayerColor::Red);
+  SendHome(PlayerColor::Red, {0, 3});
+  Place(Token(PlayerColor::Red, 0), "Ring10");
+  ForceDice({6});
+  PressDie();
+  ASSERT_TRUE(RunUntilLogged("roll 1 6 again"));
+}
+
+const bool& MatchFixture::RegisterMenuScene() {
+  t->sceneManager().Register({kMainMenuScene, "MainMenu", [this](Engine&) { menuLoaded_ = true; }, {}});
+  return menuLoaded_;
 }
 
 }  // namespace qp::test

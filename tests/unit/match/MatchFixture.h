@@ -95,6 +95,11 @@ class MatchFixture : public ::testing::Test {
   bool RunUntilLogged(const std::string& line, double seconds = 10);
   // Runs until no token walks or flies and the next roll is offered (or the match ended).
   void Settle(double seconds = 10);
+  // A PvM match against Yellow in which Red rolls a six with one token out and one in spawn: both
+  // select buttons are shown.
+  void OfferAChoice();
+  // A stand-in main menu; the flag tells whether it was loaded.
+  const bool& RegisterMenuScene();
 
   TestEngine t;
   std::shared_ptr<MatchRandom> random = std::make_shared<MatchRandom>(7);
@@ -107,6 +112,7 @@ class MatchFixture : public ::testing::Test {
 
   std::shared_ptr<const BoardDefinition> board_;
   bool display_ = true;
+  bool menuLoaded_ = false;
 };
 
 // The classic board from resources/board.json.

@@ -9,7 +9,6 @@
 #include "match/Achievements.h"
 #include "match/GameplayHUDManager.h"
 #include "shell/PopupManager.h"
-#include "shell/SceneManagement.h"
 
 namespace qp {
 namespace {
@@ -320,8 +319,7 @@ TEST_F(MatchFlowTest, GamesPlayedCountsSetUpsAndUnlocksTheGamesAchievements) {
 }
 
 TEST_F(MatchFlowTest, LeavingAnOfflineMatchGoesBackToTheMenuWithoutAResult) {
-  bool menu = false;
-  t->sceneManager().Register({kMainMenuScene, "MainMenu", [&](Engine&) { menu = true; }, {}});
+  const bool& menu = RegisterMenuScene();
   StartPvM(2, PlayerColor::Red);
   ASSERT_TRUE(t->eventSystem().Press("GameplayCanvas/TopBar/PauseButton"));
   t.RunFor(0.5);

@@ -340,12 +340,7 @@ TEST_F(RulesTest, AllInSpawnWithoutASixPassesAtOnce) {
 }
 
 TEST_F(RulesTest, ARealChoiceShowsTheSelectButtonsAndWaitsForAPress) {
-  StartPvM(2, PlayerColor::Red);
-  SendHome(PlayerColor::Red, {0, 3});
-  Place(Token(PlayerColor::Red, 0), "Ring10");
-  ForceDice({6});
-  PressDie();
-  ASSERT_TRUE(RunUntilLogged("roll 1 6 again"));
+  ASSERT_NO_FATAL_FAILURE(OfferAChoice());
   t.RunFor(1);
   EXPECT_TRUE(steps->Matching("move").empty()) << "the turn waits for the player";
   EXPECT_TRUE(Token(PlayerColor::Red, 0)->isSelectable);

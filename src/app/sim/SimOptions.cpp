@@ -1,8 +1,9 @@
 #include "app/sim/SimOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -116,11 +117,18 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
   o.human = human == "random" ? SimulatedHuman::Choice::Random : SimulatedHuman::Choice::First;
   std::string problem = Complete(o, players->count() > 0, color, colors, names);
   if (problem.empty() && !diceFile.empty()) {
-    std::ifstream in(diceFile);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) problem = "--dice-file: cannot read \"" + diceFile + "\"";
-    else dice = text.str();
+    constexpr std::uintmax_t kMaxDiceFile = 1 << 20;
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(diceFile, ec);
+    const auto size = regular ? std::filesystem::file_size(diceFile, ec) : 0;
+    std::ifstream in(diceFile, std::ios::binary);
+    if (!regular || ec || !in) {
+      problem = "--dice-file: cannot read \"" + diceFile + "\"";
+    } else if (size > kMaxDiceFile) {
+      problem = "--dice-file: \"" + diceFile + "\" is larger than " + std::to_string(kMaxDiceFile) + " bytes";
+    } else {
+      dice.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
   }
   if (problem.empty() && !dice.empty()) {
     std::string why;

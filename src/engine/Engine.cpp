@@ -172,8 +172,8 @@ GameObject* Engine::Find(std::string_view path) const {
 void Engine::RegisterComponent(Component& component) {
   auto* b = dynamic_cast<MonoBehaviour*>(&component);
   if (!b) return;
-  behaviours_.push_back(b);
-  startQueue_.push_back(b);
+  updaters_.push_back(b);
+  lateUpdaters_.push_back(b);
   if (component.gameObject()->activeInHierarchy()) Activate(*b);
 }
 
@@ -185,6 +185,7 @@ void Engine::Activate(MonoBehaviour& b) {
   }
   if (b.enabled_ && !b.onEnableCalled_ && !b.destroyed_ && b.gameObject()->activeInHierarchy()) {
     b.onEnableCalled_ = true;
+    if (!b.started_) startQueue_.push_back(&b);
     b.OnEnable();
   }
 }
@@ -236,27 +237,34 @@ void Engine::DisableTree(GameObject& object) {
 void Engine::RunStarts() {
   std::vector<MonoBehaviour*> queue;
   queue.swap(startQueue_);
-  std::vector<MonoBehaviour*> waiting;
   for (MonoBehaviour* b : queue) {
     if (b->destroyed_ || b->started_) continue;
     if (b->IsDestroyRequested() || b->gameObject()->IsDestroyRequested()) continue;  // goes this frame
-    if (!b->onEnableCalled_) {
-      waiting.push_back(b);  // starts once it is active and enabled
-      continue;
-    }
+    if (!b->onEnableCalled_) continue;  // queued again when it next becomes active and enabled
     b->started_ = true;
     b->Start();
   }
-  waiting.insert(waiting.end(), startQueue_.begin(), startQueue_.end());
-  startQueue_.swap(waiting);
 }
 
 void Engine::RunUpdates(bool late) {
-  const std::vector<MonoBehaviour*> snapshot = behaviours_;
-  for (MonoBehaviour* b : snapshot) {
+  // By index over the list as it stood when the step began: components added meanwhile wait for the
+  // next frame, and none can go before the destroy step.
+  std::vector<MonoBehaviour*>& list = late ? lateUpdaters_ : updaters_;
+  const std::size_t count = list.size();
+  bool unused = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    MonoBehaviour* b = list[i];
     if (!b->started_ || !b->onEnableCalled_ || b->destroyed_ || b->gameObject()->IsDestroyRequested()) continue;
-    if (late) b->LateUpdate();
-    else b->Update();
+    if (late) {
+      b->LateUpdate();
+      unused |= b->lateUpdateUnused_;
+    } else {
+      b->Update();
+      unused |= b->updateUnused_;
+    }
+  }
+  if (unused) {
+    std::erase_if(list, [late](MonoBehaviour* b) { return late ? b->lateUpdateUnused_ : b->updateUnused_; });
   }
 }
 
@@ -414,7 +422,8 @@ void Engine::RunDestroys() {
   }
   if (deadObjects.empty() && deadComponents.empty()) return;
 
-  std::erase_if(behaviours_, [](MonoBehaviour* b) { return b->destroyed_; });
+  std::erase_if(updaters_, [](MonoBehaviour* b) { return b->destroyed_; });
+  std::erase_if(lateUpdaters_, [](MonoBehaviour* b) { return b->destroyed_; });
   std::erase_if(startQueue_, [](MonoBehaviour* b) { return b->destroyed_; });
   for (Component* c : deadComponents) {
     GameObject* owner = c->gameObject();

@@ -6,7 +6,7 @@
 //   2. pump     the registered pumps run (network and HTTP progress); their handlers run here, one at a time
 //   3. input    queued keyboard and pointer events are applied and dispatched to the user interface
 //   4. start    Start for every component that is active and enabled and has not started yet, in the order
-//               the components were added; a component added after this step starts in the next frame
+//               they became so; a component added after this step starts in the next frame
 //   5. update   Update, in the order the components were added, over the list as it stood when the step
 //               began (components added during the step neither start nor update in this frame)
 //   6. routines routines whose wait is over are resumed, in the order they were started; then the due
@@ -204,8 +204,10 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<MonoBehaviour*> behaviours_;   // in the order they were added
-  std::vector<MonoBehaviour*> startQueue_;
+  // Components with per-frame work, in the order they were added.
+  std::vector<MonoBehaviour*> updaters_;
+  std::vector<MonoBehaviour*> lateUpdaters_;
+  std::vector<MonoBehaviour*> startQueue_;  // became active and enabled, not started yet
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<DelayedCall> delayed_;
   std::vector<PendingDestroy> destroys_;

@@ -50,8 +50,10 @@ class MonoBehaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A component that does not override Update (or LateUpdate) is dropped from that step after its first
+  // call, so components without per-frame work cost nothing per frame. Overrides never call these.
+  virtual void Update() { updateUnused_ = true; }
+  virtual void LateUpdate() { lateUpdateUnused_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -66,6 +68,8 @@ class MonoBehaviour : public Component {
   bool started_ = false;
   bool onEnableCalled_ = false;  // between OnEnable and OnDisable
   bool destroyed_ = false;       // OnDestroy has run
+  bool updateUnused_ = false;
+  bool lateUpdateUnused_ = false;
 };
 
 }  // namespace qp

@@ -3,6 +3,8 @@
 #include "backend/Configuration.h"
 #include "backend/LoginScene.h"
 #include "engine/Engine.h"
+#include "lobby/MainMenuScene.h"
+#include "match/GameplayScene.h"
 #include "shell/ShellScene.h"
 #include "shell/Widgets.h"
 
@@ -22,10 +24,13 @@ bool RegisterScenes(Engine& engine, std::string* error) {
   // The backend's configuration is part of the packaged data: a bad file stops the start-up here.
   if (!Configuration::Read(Configuration::ResourceFile(engine.application().resourcesPath.string()), error)) return false;
   SceneManager& scenes = engine.sceneManager();
-  scenes.Register({kStartUpScene, "StartUp", BuildStartUpScene, {}});
+  scenes.Register({kStartUpScene, "StartUp", [](Engine& e) {
+                     BuildStartUpScene(e);
+                     BuildMatchObjects(e);
+                   }, {}});
   scenes.Register({kLoginScene, "Login", BuildLoginScene, {}});
-  scenes.Register({kMainMenuScene, "MainMenu", [](Engine&) { BuildEmptyScene("MainMenu"); }, {}});
-  return true;
+  scenes.Register({kMainMenuScene, "MainMenu", BuildMainMenuScene, {}});
+  return RegisterGameplayScene(engine, error);
 }
 
 }  // namespace qp

@@ -1,0 +1,792 @@
+#include "online/SocketManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "backend/Database.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
+#include "online/GameServerTransport.h"
+#include "online/ServerEvent.h"
+#include "platform/socketio/internal/ClientCore.h"
+#include "shell/Settings.h"
+
+namespace qp {
+
+using Key = Database::Key;
+using online::IntegerReader;
+using online::MemberText;
+using online::ServerEvent;
+
+SocketManager* SocketManager::Instance = nullptr;
+
+namespace {
+
+constexpr const char* kStartGameOnlineMulti = "StartGameOnlineMulti";
+
+std::string Stored(Key key) { return Database::Ensure().GetString(key); }
+
+// The first line of every handler: "The Response of <label>", its dots and the event's text.
+std::string ResponseLine(const char* label, const std::string& data, int dots = 15) {
+  return "The Response of " + std::string(label) + std::string(static_cast<std::size_t>(dots), '.') + data;
+}
+
+// What an empty target stands for: nothing on screen, and no match, so no user ID is a player of it.
+struct NoMatch final : OnlineMatchTarget {
+  bool VerifyUserID(const std::string&) const override { return false; }
+  ManagerState GetCurrentState() const override { return ManagerState::MATCH_END; }
+  int GetCurrentTurnID() const override { return 0; }
+  std::optional<int> GetMyTurnID() const override { return std::nullopt; }
+  void SetGameData(GameMode, int, std::vector<std::string>, std::vector<std::string>, std::vector<int>,
+                   std::vector<std::string>, std::vector<std::string>, std::vector<std::string>) override {}
+  void SetDiceDataServer(int, int) override {}
+  void SetPlayerMoveServer(int, int, int, const std::string&) override {}
+  void EndTurnServer(int) override {}
+  void HandleMatchEndServerResponse(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void HandleLeaveOnlineGameServer(int, int) override {}
+  void UpdatePlayerEnteredDictionary(const std::string&) override {}
+  void InitiateGameplayServer() override {}
+  void StopResponseTimer() override {}
+};
+
+struct NoMatchMaking final : MatchMakingTarget {
+  void ShowMenu() override {}
+  void UpdateMenuPanel(const std::string&) override {}
+  void WaitForGameStart() override {}
+  void HideCloseButton() override {}
+  void CloseMenu() override {}
+  void CloseMatchMakingPanel() override {}
+};
+
+struct NoPrivateRoom final : PrivateRoomTarget {
+  void ShowMenu(const std::string&) override {}
+  void SetPublicProfileHolderData(const std::string&) override {}
+  void PlayerLeave(int, const std::string&) override {}
+};
+
+struct NoNotices final : RequestNoticeTarget {
+  void ShowBuddyRequestRecievedNotification(const std::string&) override {}
+  void ShowChallengeRecievedNotification(const std::string&) override {}
+};
+
+struct NoHud final : GameplayHudTarget {
+  void ShowChatMessage(const std::string&, const std::string&) override {}
+  void ShowChatMessage(const std::string&, int) override {}
+  void ShowVideoStreamDisplay() override {}
+  void HideVideoStreamDisplay() override {}
+  void ShowAudioCallNotification(const std::string&, const std::string&) override {}
+  void ShowAudioCallAcceptNotification(const std::string&, const std::string&, bool) override {}
+  void JoinChannelPass(const std::string&) override {}
+  void LeaveChannelOnServerResponse() override {}
+  void ShowVideoCallNotification(const std::string&, const std::string&) override {}
+  void ShowVideoCallAcceptNotification(const std::string&, const std::string&, bool) override {}
+  void StartCall(const std::string&) override {}
+  void DownloadChatAudio(const std::string&, const std::string&) override {}
+};
+
+template <class Target, class Empty>
+Target& Or(const std::shared_ptr<Target>& target) {
+  static Empty empty;
+  return target ? *target : empty;
+}
+
+OnlineMatchTarget& Match(const SocketTargets& t) { return Or<OnlineMatchTarget, NoMatch>(t.match); }
+MatchMakingTarget& MatchMaking(const SocketTargets& t) { return Or<MatchMakingTarget, NoMatchMaking>(t.matchMaking); }
+PrivateRoomTarget& PrivateRoom(const SocketTargets& t) { return Or<PrivateRoomTarget, NoPrivateRoom>(t.privateRoom); }
+RequestNoticeTarget& Notices(const SocketTargets& t) { return Or<RequestNoticeTarget, NoNotices>(t.notices); }
+GameplayHudTarget& Hud(const SocketTargets& t) { return Or<GameplayHudTarget, NoHud>(t.hud); }
+
+}  // namespace
+
+SocketManager::SocketManager() {
+  RegisterInvokable(kStartGameOnlineMulti, [this] { StartGameOnlineMulti(); });
+}
+
+SocketManager::~SocketManager() = default;
+
+std::span<const SocketManager::ResponseHandler> SocketManager::ResponseHandlers() {
+  static constexpr ResponseHandler kHandlers[] = {
+      {"catch-response", &SocketManager::CatchResponse},
+      {"res_enter_gamearea", &SocketManager::EnterGameAreaResponse},
+      {"res_create_table", &SocketManager::CreateTableResponse},
+      {"res_leave_table", &SocketManager::LeaveRoomResponse},
+      {"res_create_private_table", &SocketManager::PrivateCreateTableResponse},
+      {"res_join_private_table", &SocketManager::PrivateJoinTableResponse},
+      {"res_leave_private_table", &SocketManager::LeavePrivateTableResponse},
+      {"res_game_start", &SocketManager::GameStartResponse},
+      {"res_dice_update", &SocketManager::DiceUpdateOn},
+      {"res_move_update", &SocketManager::MoveUpdateOn},
+      {"res_end_turn", &SocketManager::EndTurnOn},
+      {"res_end_game", &SocketManager::EndGameOn},
+      {"res_leave_game", &SocketManager::LeaveGameOn},
+      {"res_chat", &SocketManager::ChatMessageResponse},
+      {"res_buddy_request", &SocketManager::BuddyRequestOn},
+      {"res_accept_buddy", &SocketManager::AcceptBuddyOn},
+      {"res_challange_request", &SocketManager::ChallengeRequestOn},
+      {"res_accept_challange", &SocketManager::AcceptChallengeOn},
+      {"res_videocall", &SocketManager::VideoCallRequestOn},
+      {"res_accept_videocall", &SocketManager::AcceptVideoCallOn},
+      {"res_send_audio", &SocketManager::SendAudioOn},
+      {"res_disconnect", &SocketManager::PlayerDisconnectOn},
+  };
+  return kHandlers;
+}
+
+// ---- lifecycle ----
+
+void SocketManager::Awake() {
+  if (!ClaimSingleInstance(Instance, this)) return;
+  engine().DontDestroyOnLoad(gameObject());
+}
+
+void SocketManager::Start() { Connect(); }
+
+void SocketManager::OnDestroy() {
+  if (pumpId_ != 0) engine().RemovePump(pumpId_);
+  pumpId_ = 0;
+  socket.reset();
+  ReleaseSingleInstance(Instance, this);
+}
+
+void SocketManager::Connect() {
+  const Settings* settings = engine().services().Get<Settings>();
+  socketio::ClientOptions options;
+  options.url = settings ? settings->Get("gameServerUrl") : "";
+  if (options.url.empty()) options.url = kDefaultServerUrl;
+  if (settings) options.caFile = settings->Get("gameServerCaFile");
+  // The game's connection: give up on an attempt after 20 s, retry every second without end, open with
+  // long-polling and move to a WebSocket.
+  options.connectTimeoutMs = 20000;
+  options.reconnection = true;
+  options.reconnectionAttempts = 2147483647;
+  options.reconnectionDelayMs = 1000;
+  options.transports = {"polling", "websocket"};
+
+  const auto* transport = engine().services().Get<GameServerTransport>();
+  socket = std::make_unique<socketio::internal::ClientCore>(
+      std::move(options), transport && transport->factory ? transport->factory : socketio::internal::MakeEngineSession);
+  socket->SetLogger([this](const std::string& line) { Log(line); });
+  socket->OnConnect([this] { Log("Hello, Socket.io~"); });
+  socket->OnReconnect([this](int attempt) { Log("Hello, Again! " + std::to_string(attempt)); });
+  socket->OnDisconnect([this](const std::string&) { Log("Bye~"); });
+  for (const ResponseHandler& handler : ResponseHandlers()) {
+    socket->On(handler.event, [this, handle = handler.handle](const std::string& data) { (this->*handle)(data); });
+  }
+  socket->Connect();
+  pumpId_ = engine().AddPump([this] { socket->Poll(); });
+}
+
+bool SocketManager::IsSocketConnected() const { return socket && socket->IsConnected(); }
+
+std::optional<std::string> SocketManager::GetProfilePicURL(const std::string& uID) const {
+  for (std::size_t i = playerId.size(); i-- > 0;) {
+    if (playerId[i] != uID) continue;
+    if (i < playerImage.size()) return playerImage[i];
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void SocketManager::Log(const std::string& line) const { engine().console().Log(line); }
+
+void SocketManager::Drop(const char* handler, const std::string& why) const {
+  Log("SocketManager -> " + std::string(handler) + " -> " + why + ", event dropped");
+}
+
+std::optional<ServerEvent> SocketManager::Read(const char* handler, const std::string& data) const {
+  auto event = ServerEvent::Parse(data);
+  if (!event) Drop(handler, "not a JSON object");
+  return event;
+}
+
+bool SocketManager::Verified(const std::string& id) const { return !verifyResponseIDs || Match(targets).VerifyUserID(id); }
+
+bool SocketManager::InGameplay() const { return Match(targets).GetCurrentState() == ManagerState::GAMEPLAY; }
+
+// ---- requests ----
+
+void SocketManager::Emit(const char* event, std::initializer_list<std::pair<const char*, std::string>> members) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : members) object[name] = value;
+  // Text the player typed may hold broken UTF-8; it goes out with replacement characters.
+  const std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (!socket) {
+    Log("SocketManager -> Emit -> not started, \"" + std::string(event) + "\" dropped");
+    return;
+  }
+  socket->Emit(event, text);
+}
+
+void SocketManager::EnterGameAreaEmit() {
+  // The session goes along so that the server can tie this connection to the signed-in player.
+  Emit("req_enter_gamearea", {{"user_id", Stored(Key::USER_ID)},
+                              {"session_id", Stored(Key::USER_SESSION_ID)},
+                              {"token", Stored(Key::USER_TOKEN)}});
+}
+
+void SocketManager::CreateTable(int numberofPlayer, const std::string& playerColor, const std::string& entryFee) {
+  Emit("req_create_table", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                            {"token", Stored(Key::USER_TOKEN)},
+                            {"table_type", std::to_string(numberofPlayer)},
+                            {"user_id", Stored(Key::USER_ID)},
+                            {"color_code", playerColor},
+                            {"entry_fee", entryFee}});
+}
+
+void SocketManager::LeaveRoomRequest() {
+  Emit("req_leave_table", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                           {"token", Stored(Key::USER_TOKEN)},
+                           {"game_id", Stored(Key::GAME_ID)}});
+}
+
+void SocketManager::PrivateCreateTableEmit(const std::string& _colorCode, const std::string& entryFee,
+                                           const std::string& roomName) {
+  isChallengeTable = false;
+  CreatePrivateTableRequest(_colorCode, entryFee, roomName);
+}
+
+void SocketManager::PrivateCreateTableChallengeEmit(const std::string& _colorCode, const std::string& entryFee,
+                                                    const std::string& roomName, const std::string& friendID) {
+  // The answer sends the challenge once the room has its code.
+  challengeTableFriendID = friendID;
+  isChallengeTable = true;
+  CreatePrivateTableRequest(_colorCode, entryFee, roomName);
+}
+
+void SocketManager::CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee,
+                                              const std::string& roomName) {
+  Emit("req_create_private_table", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                                    {"user_id", Stored(Key::USER_ID)},
+                                    {"token", Stored(Key::USER_TOKEN)},
+                                    {"table_type", "4"},
+                                    {"color_code", _colorCode},
+                                    {"entry_fee", entryFee},
+                                    {"room_name", roomName}});
+}
+
+void SocketManager::PrivateJoinTableRequestEmit(const std::string& _colorCode, const std::string& gameCode) {
+  Emit("req_join_private_table", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                                  {"token", Stored(Key::USER_TOKEN)},
+                                  {"game_code", gameCode},
+                                  {"color_code", _colorCode},
+                                  {"table_type", "4"}});
+}
+
+void SocketManager::LeavePrivateTableEmit() {
+  Emit("req_leave_private_table", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                                   {"user_id", Stored(Key::USER_ID)},
+                                   {"token", Stored(Key::USER_TOKEN)},
+                                   {"game_id", Stored(Key::GAME_ID)}});
+}
+
+void SocketManager::StartGameEmit(GameMode mode) {
+  currGameMode = mode;
+  Emit("req_game_start", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                          {"user_id", Stored(Key::USER_ID)},
+                          {"token", Stored(Key::USER_TOKEN)},
+                          {"game_id", Stored(Key::GAME_ID)}});
+  Log("StartGameEmit -> Asking server to start game");
+}
+
+void SocketManager::StartGameOnlineMulti() {
+  Log("Starting Game");
+  StartGameEmit(GameMode::OnMulti);
+}
+
+void SocketManager::DiceUpdateEmit(const std::string& _turnId, const std::string& _dicevalue) {
+  Emit("req_dice_update", {{"turn_id", _turnId},
+                           {"dice_value", _dicevalue},
+                           {"user_id", Stored(Key::USER_ID)},
+                           {"game_id", Stored(Key::GAME_ID)}});
+}
+
+void SocketManager::MoveUpdateEmit(const std::string& _turnId, const std::string& _diceValue,
+                                   const std::string& _tokenId, const std::string& _originNode) {
+  Emit("req_move_update", {{"turn_id", _turnId},
+                           {"dice_value", _diceValue},
+                           {"origin_value", _originNode},
+                           {"token_id", _tokenId},
+                           {"user_id", Stored(Key::USER_ID)},
+                           {"game_id", Stored(Key::GAME_ID)}});
+}
+
+void SocketManager::EndTurnEmit(const std::string& _turnId) {
+  Emit("req_end_turn", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                        {"token", Stored(Key::USER_TOKEN)},
+                        {"user_id", Stored(Key::USER_ID)},
+                        {"game_id", Stored(Key::GAME_ID)},
+                        {"turn_id", _turnId}});
+}
+
+void SocketManager::EndGameEmit(const std::vector<std::string>& _playerRank) {
+  std::string players;
+  for (std::size_t i = 0; i < _playerRank.size(); ++i) players += (i == 0 ? "" : ",") + _playerRank[i];
+  Log("END GAME EMIT -> 'players' (playerRank) = " + players);
+  Emit("req_end_game", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                        {"token", Stored(Key::USER_TOKEN)},
+                        {"user_id", Stored(Key::USER_ID)},
+                        {"game_id", Stored(Key::GAME_ID)},
+                        {"players", players}});
+}
+
+void SocketManager::LeaveOnlineGameEmit(const std::string& _turnId) {
+  Emit("req_leave_game", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                          {"token", Stored(Key::USER_TOKEN)},
+                          {"user_id", Stored(Key::USER_ID)},
+                          {"game_id", Stored(Key::GAME_ID)},
+                          {"turn_id", _turnId}});
+}
+
+void SocketManager::ChatMessageEmit(int emojiId, const std::string& message) {
+  Emit("req_chat", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                    {"user_id", Stored(Key::USER_ID)},
+                    {"token", Stored(Key::USER_TOKEN)},
+                    {"game_id", Stored(Key::GAME_ID)},
+                    {"message", message},
+                    {"from_name", Stored(Key::USER_NAME)},
+                    {"imoji_id", std::to_string(emojiId)}});
+}
+
+void SocketManager::RequestBuddyEmit(const std::string& _friendId) {
+  Emit("req_buddy_request", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                             {"token", Stored(Key::USER_TOKEN)},
+                             {"friend_id", _friendId}});
+}
+
+void SocketManager::AcceptBuddyEmit(const std::string& _fromUserId, const std::string& _toUserId,
+                                    const std::string& status) {
+  Emit("req_accept_buddy", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                            {"token", Stored(Key::USER_TOKEN)},
+                            {"from_user_id", _fromUserId},
+                            {"to_user_id", _toUserId},
+                            {"request_status", status}});
+}
+
+void SocketManager::ChallengeRequestEmit(const std::string& _friendId, const std::string& _roomCode) {
+  Log("Sending Room Code : " + _roomCode);
+  Emit("req_challange_request", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                                 {"token", Stored(Key::USER_TOKEN)},
+                                 {"friend_id", _friendId},
+                                 {"game_code", _roomCode},
+                                 {"user_id", Stored(Key::USER_ID)}});
+}
+
+void SocketManager::AcceptChallengeRequestEmit(const std::string& _fromUserId, const std::string& _toUserId,
+                                               const std::string& status, const std::string& _gameCode) {
+  Emit("req_accept_challange", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                                {"token", Stored(Key::USER_TOKEN)},
+                                {"from_user_id", _fromUserId},
+                                {"to_user_id", _toUserId},
+                                {"request_status", status},
+                                {"game_code", _gameCode}});
+  challengeAcceptGameCode = _gameCode;
+}
+
+void SocketManager::VideoCallRequestEmit(const std::string& toUserID) {
+  Log("To User ID - " + toUserID);
+  Emit("req_videocall", {{"from_user_id", Stored(Key::USER_ID)},
+                         {"to_usr_id", toUserID},
+                         {"game_id", Stored(Key::GAME_ID)}});
+  Log(Stored(Key::GAME_ID));
+}
+
+void SocketManager::AcceptVideoCallEmit(const std::string& toUserID, bool doAccept) {
+  Emit("req_accept_videocall", {{"from_user_id", Stored(Key::USER_ID)},
+                                {"to_usr_id", toUserID},
+                                {"game_id", Stored(Key::GAME_ID)},
+                                {"password", videoCallPassword},
+                                {"accept_status", doAccept ? "A" : "R"}});
+}
+
+void SocketManager::SendAudioEmit(const std::string& audioURL) {
+  Emit("req_send_audio", {{"game_id", Stored(Key::GAME_ID)},
+                          {"user_id", Stored(Key::USER_ID)},
+                          {"audiofilename", audioURL}});
+}
+
+// ---- responses: tables and rooms ----
+
+void SocketManager::EnterGameAreaResponse(const std::string& data) { Log(ResponseLine("Enter Game Area", data)); }
+
+void SocketManager::CatchResponse(const std::string& data) { Log(data); }
+
+void SocketManager::PlayerDisconnectOn(const std::string& data) { Log(ResponseLine("Player Disconnect", data, 12)); }
+
+void SocketManager::CreateTableResponse(const std::string& data) {
+  Log(ResponseLine("Create Table", data));
+  const auto event = Read("CreateTableResponse", data);
+  if (!event || !event->Succeeded()) return;
+  currGameMode = GameMode::OnMulti;
+  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
+  MatchMakingTarget& panel = MatchMaking(targets);
+  const std::string status = event->Text("game_status");
+  if (status == "C") {
+    // The table is full: the one player the server names asks it to start the match.
+    if (event->Text("player_id") != Stored(Key::USER_ID)) {
+      panel.ShowMenu();
+      panel.UpdateMenuPanel(data);
+    } else {
+      panel.UpdateMenuPanel(data);
+      Log("Invoking Start Game");
+      Invoke(kStartGameOnlineMulti, kStartGameDelay);
+    }
+    panel.WaitForGameStart();
+    panel.HideCloseButton();
+  } else if (status == "E") {
+    panel.CloseMenu();
+  } else {
+    panel.ShowMenu();
+    panel.UpdateMenuPanel(data);
+  }
+}
+
+void SocketManager::LeaveRoomResponse(const std::string& data) {
+  Log(ResponseLine("Leave Room", data));
+  const auto event = Read("LeaveRoomResponse", data);
+  if (!event || !event->Succeeded()) return;
+  MatchMaking(targets).CloseMatchMakingPanel();
+}
+
+void SocketManager::PrivateCreateTableResponse(const std::string& data) {
+  Log(ResponseLine("Create Private Room", data));
+  const auto event = Read("PrivateCreateTableResponse", data);
+  if (!event || !event->Succeeded()) return;
+  Log("Enter into the Create Private Table.........." + event->Text("room_name"));
+  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
+  Database::Ensure().PutString(Key::ROOM_NAME, event->Text("room_name"));
+  PrivateRoom(targets).ShowMenu(data);
+  if (isChallengeTable) {
+    isChallengeTable = false;
+    ChallengeRequestEmit(challengeTableFriendID, event->Text("game_code"));
+  }
+}
+
+void SocketManager::PrivateJoinTableResponse(const std::string& data) {
+  Log(ResponseLine("Private Join Room", data));
+  const auto event = Read("PrivateJoinTableResponse", data);
+  if (!event || !event->Succeeded()) return;
+  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
+  Database::Ensure().PutString(Key::ROOM_NAME, event->Text("room_name"));
+  // "player_id" names the room's creator.
+  if (event->Text("player_id") != Stored(Key::USER_ID)) {
+    Log("The Joiner.........................................");
+    PrivateRoom(targets).ShowMenu(data);
+  } else {
+    Log("The Creator.........................................");
+    PrivateRoom(targets).SetPublicProfileHolderData(data);
+  }
+  currGameMode = GameMode::OnVsFriends;
+}
+
+void SocketManager::LeavePrivateTableResponse(const std::string& data) {
+  Log(ResponseLine("Leave Private Table", data));
+  const auto event = Read("LeavePrivateTableResponse", data);
+  if (!event || !event->Succeeded()) return;
+  IntegerReader ints;
+  const int userId = ints.Read(event->result(), "user_id");
+  if (!ints.ok()) return Drop("LeavePrivateTableResponse", ints.Failure());
+  PrivateRoom(targets).PlayerLeave(userId, data);
+}
+
+// ---- responses: the match ----
+
+void SocketManager::GameStartResponse(const std::string& data) {
+  Log(ResponseLine("Game Start", data));
+  // Emptied whatever the event turns out to be.
+  for (auto* list : {&playerId, &colorCode, &turnId, &playerName, &playerImage, &coin, &xp}) list->clear();
+  turnIdsInt.clear();
+  const auto event = Read("GameStartResponse", data);
+  if (!event || !event->Succeeded()) return;
+  if (verifyResponseIDs && InGameplay()) return;
+
+  const auto& seats = event->Array("game_players");
+  std::vector<int> turns;
+  for (const auto& seat : seats) {
+    IntegerReader ints;
+    turns.push_back(ints.Read(seat, "turn_id"));
+    if (!ints.ok()) return Drop("GameStartResponse", "a seat with " + ints.Failure());
+  }
+  for (const auto& seat : seats) {
+    playerId.push_back(MemberText(seat, "player_id"));
+    colorCode.push_back(MemberText(seat, "color_code"));
+    turnId.push_back(MemberText(seat, "turn_id"));
+  }
+  turnIdsInt = std::move(turns);
+  for (const auto& player : event->Array("players")) {
+    playerName.push_back(MemberText(player, "first_name"));
+    playerImage.push_back(MemberText(player, "user_image"));
+    coin.push_back(MemberText(player, "coins"));
+    xp.push_back(MemberText(player, "xp_level"));
+  }
+  Match(targets).SetGameData(currGameMode, static_cast<int>(seats.size()), playerName, colorCode, turnIdsInt, playerId,
+                             coin, xp);
+}
+
+void SocketManager::DiceUpdateOn(const std::string& data) {
+  Log(ResponseLine("Dice Update", data));
+  diceUpdateTurnId.clear();
+  diceUpdateDiceAmount.clear();
+  const auto event = Read("DiceUpdateOn", data);
+  if (!event || !event->Succeeded()) return;
+  IntegerReader ints;
+  ints.Read(event->result(), "user_id");
+  const int turn = ints.Read(event->result(), "turn_id");
+  const int dice = ints.Read(event->result(), "dice_value");
+  if (!ints.ok()) return Drop("DiceUpdateOn", ints.Failure());
+  if (!Verified(event->Text("user_id"))) return;
+  diceUpdateTurnId = event->Text("turn_id");
+  diceUpdateDiceAmount = event->Text("dice_value");
+  Match(targets).SetDiceDataServer(turn, dice);
+  Match(targets).StopResponseTimer();
+}
+
+void SocketManager::MoveUpdateOn(const std::string& data) {
+  Log(ResponseLine("Move Update", data));
+  moveUpdateTurnId.clear();
+  moveUpdateTokenId.clear();
+  moveUpdateDiceAmount.clear();
+  const auto event = Read("MoveUpdateOn", data);
+  if (!event || !event->Succeeded()) return;
+  IntegerReader ints;
+  ints.Read(event->result(), "user_id");
+  const int turn = ints.Read(event->result(), "turn_id");
+  const int token = ints.Read(event->result(), "token_id");
+  const int dice = ints.Read(event->result(), "dice_value");
+  if (!ints.ok()) return Drop("MoveUpdateOn", ints.Failure());
+  if (!Verified(event->Text("user_id"))) return;
+  moveUpdateTurnId = event->Text("turn_id");
+  moveUpdateTokenId = event->Text("token_id");
+  moveUpdateDiceAmount = event->Text("dice_value");
+  moveUpdateOriginNode = event->Text("origin_value");
+  Match(targets).SetPlayerMoveServer(turn, token, dice, moveUpdateOriginNode);
+  Match(targets).StopResponseTimer();
+}
+
+void SocketManager::EndTurnOn(const std::string& data) {
+  Log(ResponseLine("End Turn", data));
+  endTurnId.clear();
+  const auto event = Read("EndTurnOn", data);
+  if (!event || !event->Succeeded()) return;
+  IntegerReader ints;
+  ints.Read(event->result(), "user_id");
+  const int turn = ints.Read(event->result(), "turn_id");
+  if (!ints.ok()) return Drop("EndTurnOn", ints.Failure());
+  if (!Verified(event->Text("user_id"))) return;
+  endTurnId = event->Text("turn_id");
+  Match(targets).EndTurnServer(turn);
+  Match(targets).StopResponseTimer();
+}
+
+void SocketManager::EndGameOn(const std::string& data) {
+  Log(ResponseLine("End Game", data));
+  const auto event = Read("EndGameOn", data);
+  if (!event || !event->Succeeded()) return;
+  const auto& players = event->Array("players");
+  if (players.empty() || !Verified(event->Text("user_id"))) return;
+  endGamePlayerRank.clear();
+  endGameCoinsWon.clear();
+  for (const auto& player : players) {
+    endGamePlayerRank.push_back(MemberText(player, "player_id"));
+    endGameCoinsWon.push_back(MemberText(player, "coins_won"));
+    Log("End Game -> player_id = " + endGamePlayerRank.back() + " | coins_won = " + endGameCoinsWon.back());
+  }
+  Match(targets).HandleMatchEndServerResponse(endGamePlayerRank, endGameCoinsWon);
+  Match(targets).StopResponseTimer();
+}
+
+void SocketManager::LeaveGameOn(const std::string& data) {
+  Log(ResponseLine("Leave Game", data));
+  const auto event = Read("LeaveGameOn", data);
+  if (!event) return;
+  IntegerReader ints;
+  const int turn = ints.Read(event->result(), "turn_id");
+  if (!ints.ok()) return Drop("LeaveGameOn", ints.Failure());
+  leaveGameTurnId = turn;
+  leaveGamePlayerCount = static_cast<int>(event->Array("players").size());
+  Match(targets).HandleLeaveOnlineGameServer(leaveGamePlayerCount, leaveGameTurnId);
+  Match(targets).StopResponseTimer();
+}
+
+// ---- responses: chat ----
+
+void SocketManager::ChatMessageResponse(const std::string& data) {
+  Log(ResponseLine("Chat Room", data));
+  const auto event = Read("ChatMessageResponse", data);
+  if (!event || !event->Succeeded()) return;
+  const std::string imojiId = event->Text("imoji_id");
+  const std::string userId = event->Text("user_id");
+  const std::string message = event->Text("message");
+  GameplayHudTarget& hud = Hud(targets);
+  if (imojiId == "-1") {
+    hud.ShowChatMessage(userId, message);
+  } else if (imojiId == "-2") {
+    if (message == "videoOn") hud.ShowVideoStreamDisplay();
+    if (message == "videoOff") hud.HideVideoStreamDisplay();
+  } else if (imojiId == "-3") {
+    HandshakeMessage(message, userId);
+  } else if (imojiId == "-4") {
+    // The caller sends the called player's user ID as the message.
+    if (Verified(userId) && Verified(message)) hud.ShowAudioCallNotification(userId, message);
+  } else if (imojiId == "-5") {
+    // One letter ("A" accepts) and then the caller's user ID.
+    const bool accepted = !message.empty() && message.front() == 'A';
+    const std::string callerId = message.empty() ? std::string() : message.substr(1);
+    if (!Verified(userId) || !Verified(callerId)) return;
+    hud.ShowAudioCallAcceptNotification(userId, callerId, accepted);
+    if (accepted) {
+      hud.JoinChannelPass(event->Text("game_id"));
+      Log("Accepting Audio Call");
+    }
+  } else if (imojiId == "-6") {
+    if (!Verified(userId)) return;
+    hud.LeaveChannelOnServerResponse();
+    Log("Ending Audio Call");
+  } else {
+    IntegerReader ints;
+    const int emoji = ints.Read(event->result(), "imoji_id");
+    if (!ints.ok()) return Drop("ChatMessageResponse", ints.Failure());
+    hud.ShowChatMessage(userId, emoji);
+  }
+}
+
+// The start-of-match handshake between the devices of a match.
+void SocketManager::HandshakeMessage(const std::string& message, const std::string& userId) {
+  OnlineMatchTarget& match = Match(targets);
+  if (message == "#QueryAllPlayerEntered") {
+    if (InGameplay()) ChatMessageEmit(-3, "#ResposePlayerEntered");
+  } else if (message == "#ResposePlayerEntered") {
+    const auto myTurn = match.GetMyTurnID();
+    if (!myTurn) {
+      Log("I am not yet ready");
+    } else if (match.GetCurrentTurnID() == *myTurn) {
+      match.UpdatePlayerEnteredDictionary(userId);
+    }
+  } else if (message == "#StartGame") {
+    const auto myTurn = match.GetMyTurnID();
+    if (myTurn && match.GetCurrentTurnID() != *myTurn) match.InitiateGameplayServer();
+  }
+}
+
+// ---- responses: buddies, challenges, calls and voice messages ----
+
+bool SocketManager::ReadBuddyRequests(const char* handler, const ServerEvent& event, const char* nameKey,
+                                      bool banners) {
+  requestBuddyLst.clear();
+  for (const auto& entry : event.Array("requests")) {
+    IntegerReader ints;
+    RequestBuddy request{ints.Read(entry, "id"), MemberText(entry, nameKey), ints.Read(entry, "from_user_id"),
+                         ints.Read(entry, "to_user_id"), MemberText(entry, "user_image")};
+    if (!ints.ok()) {
+      Drop(handler, "a request with " + ints.Failure());
+      return false;
+    }
+    requestBuddyLst.push_back(request);
+    Log("RequestBuddy -> requestBuddyId = " + std::to_string(request.requestBuddyId) +
+        " | requestBuddyName = " + request.requestBuddyName +
+        " | requestBuddyFromUserId = " + std::to_string(request.requestBuddyFromUserId) +
+        " | requestBuddyToUserId = " + std::to_string(request.requestBuddyToUserId) +
+        " | requestBuddyImageURL = " + request.requestBuddyImageURL);
+    if (banners) Notices(targets).ShowBuddyRequestRecievedNotification(request.requestBuddyName);
+  }
+  return true;
+}
+
+bool SocketManager::ReadChallenges(const char* handler, const ServerEvent& event, bool banners) {
+  requestChallengeLst.clear();
+  const std::string me = Stored(Key::USER_ID);
+  for (const auto& entry : event.Array("requests")) {
+    IntegerReader ints;
+    const int from = ints.Read(entry, "from_user_id");
+    const int to = ints.Read(entry, "to_user_id");
+    if (!ints.ok()) {
+      Drop(handler, "a challenge with " + ints.Failure());
+      return false;
+    }
+    if (MemberText(entry, "to_user_id") != me) continue;
+    RequestChallenge challenge{from, MemberText(entry, "first_name"), from, to, MemberText(entry, "user_image"),
+                               MemberText(entry, "game_code")};
+    requestChallengeLst.push_back(challenge);
+    Log("RequestChallenge -> requestChallengeBuddyId = " + std::to_string(challenge.requestChallengeBuddyId) +
+        " | requestChallengeBuddyName = " + challenge.requestChallengeBuddyName +
+        " | requestChallengeFromUserId = " + std::to_string(challenge.requestChallengeFromUserId) +
+        " | requestChallengeToUserId = " + std::to_string(challenge.requestChallengeToUserId) +
+        " | requestChallengeImageURL = " + challenge.requestChallengeImageURL +
+        " | requestChallengeRoomCode = " + challenge.requestChallengeRoomCode);
+    if (banners) Notices(targets).ShowChallengeRecievedNotification(challenge.requestChallengeBuddyName);
+  }
+  return true;
+}
+
+void SocketManager::BuddyRequestOn(const std::string& data) {
+  Log(ResponseLine("Buddy Request", data));
+  const auto event = Read("BuddyRequestOn", data);
+  if (!event) return;
+  requestBuddyJson = data;
+  if (event->Text("friend_id") != Stored(Key::USER_ID)) return;
+  ReadBuddyRequests("BuddyRequestOn", *event, "first_name", /*banners=*/true);
+}
+
+void SocketManager::AcceptBuddyOn(const std::string& data) {
+  Log(ResponseLine("Accept Buddy Request", data));
+  const auto event = Read("AcceptBuddyOn", data);
+  if (!event || !ReadBuddyRequests("AcceptBuddyOn", *event, "name", /*banners=*/false)) return;
+  acceptBuddyEvent.Invoke(requestBuddyLst);
+}
+
+void SocketManager::ChallengeRequestOn(const std::string& data) {
+  Log(ResponseLine("Challenge Request", data));
+  const auto event = Read("ChallengeRequestOn", data);
+  if (!event) return;
+  ReadChallenges("ChallengeRequestOn", *event, /*banners=*/true);
+}
+
+void SocketManager::AcceptChallengeOn(const std::string& data) {
+  Log(ResponseLine("Challenge Accept", data));
+  const auto event = Read("AcceptChallengeOn", data);
+  if (!event || !ReadChallenges("AcceptChallengeOn", *event, /*banners=*/false)) return;
+  acceptChallengeEvent.Invoke(requestChallengeLst);
+  if (event->Text("game_status") == "open") {
+    joinChallengeEvent.Invoke();
+    // The one who accepts always asks for red; the server seats them where there is room.
+    PrivateJoinTableRequestEmit("R", challengeAcceptGameCode);
+  }
+}
+
+void SocketManager::VideoCallRequestOn(const std::string& data) {
+  const auto event = ServerEvent::Parse(data);
+  if (event && event->Succeeded()) {
+    // The call password lets whoever holds it into the call, so it is masked in every log line from here
+    // on, this one included; like a replaced token it stays masked for the rest of the run.
+    videoCallPassword = event->Text("password");
+    engine().console().guard().AddSecret(videoCallPassword);
+  }
+  Log(ResponseLine("Video Call Request", data, 12));
+  if (!event) return Drop("VideoCallRequestOn", "not a JSON object");
+  if (!event->Succeeded()) return;
+  const std::string from = event->Text("from_user_id");
+  const std::string to = event->Text("to_usr_id");
+  if (Verified(from) && Verified(to)) Hud(targets).ShowVideoCallNotification(from, to);
+}
+
+void SocketManager::AcceptVideoCallOn(const std::string& data) {
+  Log(ResponseLine("Accept Video Call", data, 12));
+  const auto event = Read("AcceptVideoCallOn", data);
+  if (!event || !event->Succeeded()) return;
+  const std::string from = event->Text("from_user_id");
+  const std::string to = event->Text("to_usr_id");
+  const bool accepted = event->Text("accept_status") == "A";
+  if (!Verified(from) || !Verified(to)) return;
+  Hud(targets).ShowVideoCallAcceptNotification(from, to, accepted);
+  if (accepted) Hud(targets).StartCall(videoCallPassword);
+}
+
+void SocketManager::SendAudioOn(const std::string& data) {
+  Log(ResponseLine("Send Audio", data));
+  const auto event = Read("SendAudioOn", data);
+  if (!event) return;
+  audioSenderID = event->Text("user_id");
+  audioUrl = event->Text("audio_filename");
+  Hud(targets).DownloadChatAudio(audioSenderID, audioUrl);
+}
+
+}  // namespace qp

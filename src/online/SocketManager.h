@@ -1,0 +1,184 @@
+#pragma once
+// SocketManager: the game's one client of the game server. It holds one Socket.IO connection for the
+// whole run (opened when the instance starts, to the "gameServerUrl" setting, and reopened by the
+// client after a drop), turns the game's actions into "req_" events and reads the server's "res_"
+// events, handing what they say to the components named in `targets`.
+//
+// Requests: one JSON object of text members in a fixed order, values from the caller and the stored
+// keys of Database. A request made while the connection is down is dropped by the client with one log
+// line; nothing is queued or sent again later.
+//
+// Responses: each handler writes "The Response of <label>" with its dots and the event's text to the
+// console, then reads the envelope (ServerEvent.h). A text that is not a JSON object, or an integer
+// member that does not parse, drops that one event with one more line. Failed responses ("status" not
+// "1", where tested) are ignored without a word, and so are guarded match responses naming a user ID
+// that is not a player of the current match while `verifyResponseIDs` is on.
+//
+// Handlers run inside the engine's pump, one at a time, in the order the events arrived.
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/MonoBehaviour.h"
+#include "match/MatchTypes.h"
+#include "online/SocketTargets.h"
+
+namespace qp {
+
+namespace socketio::internal {
+class ClientCore;
+}
+namespace online {
+class ServerEvent;
+}
+
+class SocketManager : public MonoBehaviour {
+ public:
+  struct RequestBuddy {
+    int requestBuddyId = 0;
+    std::string requestBuddyName;
+    int requestBuddyFromUserId = 0;
+    int requestBuddyToUserId = 0;
+    std::string requestBuddyImageURL;
+  };
+  struct RequestChallenge {
+    int requestChallengeBuddyId = 0;
+    std::string requestChallengeBuddyName;
+    int requestChallengeFromUserId = 0;
+    int requestChallengeToUserId = 0;
+    std::string requestChallengeImageURL;
+    std::string requestChallengeRoomCode;
+  };
+  using AcceptBuddy = Event<const std::vector<RequestBuddy>&>;
+  using AcceptChallenge = Event<const std::vector<RequestChallenge>&>;
+  using JoinChallenge = Event<>;
+
+  // One handler per server event, in the order they are registered.
+  struct ResponseHandler {
+    const char* event;
+    void (SocketManager::*handle)(const std::string& data);
+  };
+
+  static SocketManager* Instance;
+  static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:4321";
+  // A complete public table's start request leaves this long after the table filled.
+  static constexpr double kStartGameDelay = 5.0;
+
+  GameMode currGameMode = GameMode::PvM;
+  // Per seat of the last match start.
+  std::vector<std::string> playerId, colorCode, turnId;
+  std::vector<int> turnIdsInt;
+  std::vector<std::string> playerName, playerImage, coin, xp;
+  std::string diceUpdateTurnId, diceUpdateDiceAmount;
+  std::string moveUpdateTurnId, moveUpdateTokenId, moveUpdateDiceAmount, moveUpdateOriginNode;
+  std::string endTurnId;
+  std::vector<std::string> endGamePlayerRank, endGameCoinsWon;
+  int leaveGamePlayerCount = 0;
+  int leaveGameTurnId = 0;
+  std::string audioSenderID, audioUrl;
+  std::string challengeAcceptGameCode;
+  std::string videoCallPassword;
+  bool isChallengeTable = false;
+  std::string challengeTableFriendID;
+  std::vector<RequestBuddy> requestBuddyLst;
+  std::vector<RequestChallenge> requestChallengeLst;
+  bool verifyResponseIDs = true;
+  std::string requestBuddyJson;
+  AcceptBuddy acceptBuddyEvent;
+  AcceptChallenge acceptChallengeEvent;
+  JoinChallenge joinChallengeEvent;
+
+  SocketTargets targets;
+
+  SocketManager();
+  ~SocketManager() override;
+
+  // Requests: tables, rooms and the match.
+  void EnterGameAreaEmit();
+  void CreateTable(int numberofPlayer, const std::string& playerColor, const std::string& entryFee);
+  void LeaveRoomRequest();
+  void PrivateCreateTableEmit(const std::string& _colorCode, const std::string& entryFee, const std::string& roomName);
+  void PrivateCreateTableChallengeEmit(const std::string& _colorCode, const std::string& entryFee,
+                                       const std::string& roomName, const std::string& friendID);
+  void PrivateJoinTableRequestEmit(const std::string& _colorCode, const std::string& gameCode);
+  void LeavePrivateTableEmit();
+  void StartGameEmit(GameMode mode);
+  void StartGameOnlineMulti();
+  void DiceUpdateEmit(const std::string& _turnId, const std::string& _dicevalue);
+  void MoveUpdateEmit(const std::string& _turnId, const std::string& _diceValue, const std::string& _tokenId,
+                      const std::string& _originNode);
+  void EndTurnEmit(const std::string& _turnId);
+  void EndGameEmit(const std::vector<std::string>& _playerRank);
+  void LeaveOnlineGameEmit(const std::string& _turnId);
+  void ChatMessageEmit(int emojiId, const std::string& message);
+  // Requests: buddies, challenges, video calls and voice messages.
+  void RequestBuddyEmit(const std::string& _friendId);
+  void AcceptBuddyEmit(const std::string& _fromUserId, const std::string& _toUserId, const std::string& status);
+  void ChallengeRequestEmit(const std::string& _friendId, const std::string& _roomCode);
+  void AcceptChallengeRequestEmit(const std::string& _fromUserId, const std::string& _toUserId,
+                                  const std::string& status, const std::string& _gameCode);
+  void VideoCallRequestEmit(const std::string& toUserID);
+  void AcceptVideoCallEmit(const std::string& toUserID, bool doAccept);
+  void SendAudioEmit(const std::string& audioURL);
+
+  // The picture URL of the last seat with this user ID at the last match start.
+  std::optional<std::string> GetProfilePicURL(const std::string& uID) const;
+  bool IsSocketConnected() const;
+
+  // Response handlers, each given the event's argument as text.
+  void EnterGameAreaResponse(const std::string& data);
+  void CreateTableResponse(const std::string& data);
+  void LeaveRoomResponse(const std::string& data);
+  void PrivateCreateTableResponse(const std::string& data);
+  void PrivateJoinTableResponse(const std::string& data);
+  void LeavePrivateTableResponse(const std::string& data);
+  void GameStartResponse(const std::string& data);
+  void DiceUpdateOn(const std::string& data);
+  void MoveUpdateOn(const std::string& data);
+  void EndTurnOn(const std::string& data);
+  void EndGameOn(const std::string& data);
+  void LeaveGameOn(const std::string& data);
+  void ChatMessageResponse(const std::string& data);
+  void BuddyRequestOn(const std::string& data);
+  void AcceptBuddyOn(const std::string& data);
+  void ChallengeRequestOn(const std::string& data);
+  void AcceptChallengeOn(const std::string& data);
+  void VideoCallRequestOn(const std::string& data);
+  void AcceptVideoCallOn(const std::string& data);
+  void SendAudioOn(const std::string& data);
+  void CatchResponse(const std::string& data);
+  void PlayerDisconnectOn(const std::string& data);
+  static std::span<const ResponseHandler> ResponseHandlers();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void Connect();
+  void Emit(const char* event, std::initializer_list<std::pair<const char*, std::string>> members);
+  void CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee, const std::string& roomName);
+  void Log(const std::string& line) const;
+  // The text as a server event, or nothing after the drop line naming `handler`.
+  std::optional<online::ServerEvent> Read(const char* handler, const std::string& data) const;
+  void Drop(const char* handler, const std::string& why) const;
+  // The user ID passes the membership test (or the test is off).
+  bool Verified(const std::string& id) const;
+  bool InGameplay() const;
+  void HandshakeMessage(const std::string& message, const std::string& userId);
+  // The pending lists rebuilt from "result"."requests"; false when an entry broke off the reading.
+  bool ReadBuddyRequests(const char* handler, const online::ServerEvent& event, const char* nameKey, bool banners);
+  bool ReadChallenges(const char* handler, const online::ServerEvent& event, bool banners);
+
+  std::unique_ptr<socketio::internal::ClientCore> socket;
+  int pumpId_ = 0;
+};
+
+}  // namespace qp

@@ -35,6 +35,11 @@ std::vector<PointerEvent> Input::BeginFrame() {
         break;
       case Raw::Pointer: {
         const PointerEvent& e = raw.pointer;
+        if (!multiTouchEnabled) {
+          if (soleFinger_ < 0 && e.kind == PointerEvent::Kind::Down) soleFinger_ = e.id;
+          if (e.id != soleFinger_) break;
+          if (e.kind == PointerEvent::Kind::Up || e.kind == PointerEvent::Kind::Cancel) soleFinger_ = -1;
+        }
         auto touch = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
         switch (e.kind) {
           case PointerEvent::Kind::Down:

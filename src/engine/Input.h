@@ -48,6 +48,8 @@ class Input {
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
   // Text typed during this frame (UTF-8).
   const std::string& inputString() const { return typed_; }
+  // With multi-touch off only the first finger down is taken; the others are ignored until it lifts.
+  bool multiTouchEnabled = true;
 
   // Feeding, from the window or a script.
   void QueueKey(KeyCode key, bool down) { queue_.push_back({Raw::Key, key, down, {}, {}, 0}); }
@@ -79,6 +81,7 @@ class Input {
   float scroll_ = 0;
   std::vector<Touch> touches_;
   std::string typed_;
+  int soleFinger_ = -1;  // with multi-touch off: the finger being followed
 };
 
 }  // namespace qp

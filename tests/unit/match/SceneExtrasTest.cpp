@@ -94,10 +94,15 @@ TEST_F(SceneExtrasTest, TheChosenBackdropIsStoredAndCreatedForTheMatch) {
 }
 
 TEST_F(SceneExtrasTest, TheGameplaySceneTurnsMultiTouchOff) {
-  EXPECT_EQ(t->services().Get<TouchPolicy>(), nullptr);
+  EXPECT_TRUE(t->input().multiTouchEnabled);
   StartPvM(2, PlayerColor::Red);
-  ASSERT_NE(t->services().Get<TouchPolicy>(), nullptr);
-  EXPECT_FALSE(t->services().Get<TouchPolicy>()->multiTouchEnabled);
+  EXPECT_FALSE(t->input().multiTouchEnabled);
+  // A second finger is ignored while the first is down.
+  t->input().QueuePointer({PointerEvent::Kind::Down, 3, {100, 100}});
+  t->input().QueuePointer({PointerEvent::Kind::Down, 4, {900, 900}});
+  t.Frame();
+  EXPECT_EQ(t->input().touchCount(), 1);
+  EXPECT_EQ(t->input().GetTouch(0).fingerId, 3);
 }
 
 class TutorialTest : public MatchFixture {

@@ -4,11 +4,32 @@
 
 namespace qp {
 
+void LocalGamesService::SignIn(std::function<void(bool)> done) {
+  ++signInCount;
+  signedIn = signInAnswer;
+  if (done) done(signInAnswer);
+}
+
+void LocalGamesService::ReportScore(const std::string& leaderboardId, long long score, std::function<void(bool)> done) {
+  scores.push_back({leaderboardId, score});
+  if (done) done(answer);
+}
+
 void LocalGamesService::ReportProgress(const std::string& achievementId, double progress,
                                        std::function<void(bool)> done) {
   reports.push_back({achievementId, progress});
   if (onReport) onReport(reports.back());
   if (done) done(answer);
+}
+
+bool LocalGamesService::ShowLeaderboard(const std::string&) {
+  ++leaderboardScreens;
+  return false;
+}
+
+bool LocalGamesService::ShowAchievements() {
+  ++achievementScreens;
+  return false;
 }
 
 bool LocalGamesService::IsUnlocked(const std::string& achievementId) const {

@@ -1,0 +1,673 @@
+#include "lobby/MainMenuScene.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "lobby/MenuActions.h"
+#include "lobby/MenuPage.h"
+#include "lobby/OfflineMenuController.h"
+#include "lobby/ProfileMenuController.h"
+#include "lobby/PvMMenuController.h"
+#include "lobby/SettingsMenuController.h"
+#include "lobby/StackLayout.h"
+#include "lobby/StaticsPage.h"
+#include "lobby/TabHighlight.h"
+#include "match/GameManager.h"
+#include "match/GameplayScene.h"
+#include "match/MatchArt.h"
+#include "match/SlidePanel.h"
+#include "platform/device/Device.h"
+#include "platform/games/GamesService.h"
+#include "platform/social/LocalSocialLogin.h"
+#include "shell/GLog.h"
+#include "shell/Settings.h"
+#include "shell/Widgets.h"
+
+namespace qp {
+
+namespace {
+
+using widgets::Label;
+using widgets::Panel;
+using widgets::TextButton;
+
+constexpr float kCardWidth = 960;
+constexpr float kInset = 60;
+constexpr float kContent = kCardWidth - 2 * kInset;
+constexpr std::array<const char*, 4> kColorNames = {"Red", "Blue", "Green", "Yellow"};
+
+template <class T>
+std::function<void()> Call(Ref<T> target, void (T::*operation)()) {
+  return [target, operation] {
+    if (target) (target.get()->*operation)();
+  };
+}
+
+template <class T>
+std::function<void()> Call(Ref<T> target, void (T::*operation)(int), int argument) {
+  return [target, operation, argument] {
+    if (target) (target.get()->*operation)(argument);
+  };
+}
+
+// A panel that is a button as a whole.
+Button* PanelButton(Transform* parent, const std::string& name, Rect rect, Color color, float corner) {
+  GameObject* go = Panel(parent, name, rect, color, corner);
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = go->GetComponent<Image>();
+  return button;
+}
+
+// A menu button of a screen that comes with later work.
+void OpensLaterScreen(Button* button) {
+  button->onClick.AddListener([] {
+    lobby::ClickSound();
+    DevMsgUtility::ShowDevMsg();
+  });
+}
+
+Text* Caption(Transform* parent, const std::string& name, const std::string& text, Rect rect) {
+  return Label(parent, name, text, rect, theme::kSmallSize, theme::kTextMuted, TextAnchor::MiddleLeft, true);
+}
+
+// A coin: a gold disc with a darker rim.
+void Coin(Transform* parent, Rect rect) {
+  GameObject* coin = Panel(parent, "CoinIcon", rect, theme::kCoin, rect.width / 2);
+  coin->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  GameObject* rim = Panel(coin->transform(), "Rim", {rect.width * 0.2f, rect.height * 0.2f, rect.width * 0.6f,
+                                                     rect.height * 0.6f}, theme::kYellowDark);
+  Image* ring = rim->GetComponent<Image>();
+  ring->shape = Image::Shape::Ring;
+  ring->outline = 3;
+  ring->raycastTarget = false;
+  coin->GetComponent<Image>()->raycastTarget = false;
+}
+
+// A picture frame whose picture shows a placeholder until the download arrives. Returns the picture.
+Image* PictureFrame(Transform* parent, const std::string& name, Rect rect, Color frameColor) {
+  GameObject* frame = Panel(parent, name, rect, frameColor, 28);
+  Text* placeholder = Label(frame->transform(), "Placeholder", "\u263A", {0, 0, rect.width, rect.height},
+                            static_cast<int>(rect.height * 0.6f), theme::kTextMuted);
+  placeholder->raycastTarget = false;
+  GameObject* picture = GameObject::CreateUI("Picture", frame->transform());
+  picture->rectTransform()->Stretch(10, 10, 10, 10);
+  auto* image = picture->AddComponent<Image>();
+  image->color = Color::clear();
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  return image;
+}
+
+// The experience bar: a track with a horizontal fill. Returns the fill.
+Image* ExperienceBar(Transform* parent, Rect rect, Color track) {
+  GameObject* bar = Panel(parent, "XPBar", rect, track, rect.height / 2);
+  GameObject* fill = GameObject::CreateUI("Fill", bar->transform());
+  fill->rectTransform()->Stretch();
+  auto* image = fill->AddComponent<Image>();
+  image->color = theme::kPrimary;
+  image->cornerRadius = rect.height / 2;
+  image->type = Image::Type::Filled;
+  image->fillMethod = Image::FillMethod::Horizontal;
+  image->fillAmount = 0;
+  return image;
+}
+
+// A panel that slides in on "Show" and out on "Close", taking touches only while shown.
+Animator* SlidingPanel(GameObject* root) {
+  auto* animator = root->AddComponent<Animator>();
+  auto* slide = root->AddComponent<SlidePanel>();
+  slide->animator = animator;
+  slide->group = root->AddComponent<CanvasGroup>();
+  return animator;
+}
+
+// A centred card with its title and a close button.
+GameObject* Card(Transform* panel, float height, const std::string& title, Button** close) {
+  GameObject* card = Panel(panel, "Card", {0, 0, kCardWidth, height});
+  card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, height});
+  Label(card->transform(), "Title", title, {kInset, height - 140, kContent - 120, 100}, theme::kTitleSize, theme::kText,
+        TextAnchor::MiddleLeft, true);
+  *close = TextButton(card->transform(), "CloseButton", "\u2715", {kCardWidth - 150, height - 140, 100, 100},
+                      theme::kDivider, theme::kText, theme::kHeadingSize);
+  return card;
+}
+
+// Two or more choices on one track; the highlight glides under the chosen one and, for the tab
+// sliders, carries the chosen tab's name (`title`).
+struct Segmented {
+  GameObject* track;
+  RectTransform* highlight;
+  Text* title;
+  std::vector<Button*> buttons;
+};
+Segmented SegmentedTrack(Transform* parent, const std::string& name, Rect rect,
+                         const std::vector<std::pair<std::string, std::string>>& choices, bool titled) {
+  Segmented s;
+  s.track = Panel(parent, name, rect, theme::kDivider, rect.height / 2);
+  const float part = rect.width / static_cast<float>(choices.size());
+  GameObject* highlight = Panel(s.track->transform(), "Highlight", {6, 6, part - 12, rect.height - 12}, theme::kPrimary,
+                                (rect.height - 12) / 2);
+  highlight->GetComponent<Image>()->raycastTarget = false;
+  s.highlight = highlight->rectTransform();
+  s.title = titled ? Label(highlight->transform(), "Title", choices[0].second, {0, 0, part - 12, rect.height - 12},
+                           theme::kSmallSize, theme::kPrimaryText, TextAnchor::MiddleCenter, true)
+                   : nullptr;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    s.buttons.push_back(TextButton(s.track->transform(), choices[i].first, choices[i].second,
+                                   {part * static_cast<float>(i), 0, part, rect.height}, Color::clear(),
+                                   theme::kTextMuted, theme::kSmallSize));
+  }
+  return s;
+}
+
+// A tab slider: the slider over the whole track, its highlight following the value.
+Slider* TabSliderOn(const Segmented& s) {
+  auto* slider = s.track->AddComponent<Slider>();
+  auto* follow = s.track->AddComponent<TabHighlight>();
+  Ref<Slider> value(slider);
+  follow->value = [value] { return value ? value->value() : 0.0f; };
+  for (Button* b : s.buttons) follow->tabs.emplace_back(b->gameObject()->rectTransform());
+  follow->highlight = s.highlight;
+  return slider;
+}
+
+std::vector<Ref<GameObject>> Objects(const std::vector<Button*>& buttons) {
+  std::vector<Ref<GameObject>> out;
+  for (Button* b : buttons) out.emplace_back(b->gameObject());
+  return out;
+}
+
+// The long-lived objects and the local services the menu needs, once per run.
+void EnsureKeptObjects(Engine& engine) {
+  if (!GameManager::reference) BuildMatchObjects(engine);
+  Services& services = engine.services();
+  if (!services.Get<GamesService>()) services.Provide<GamesService>(std::make_shared<LocalGamesService>());
+  if (!services.Get<SocialLogin>()) {
+    const Settings* settings = services.Get<Settings>();
+    Device* device = services.Get<Device>();
+    SocialLogin::Profile player;
+    player.id = "local." + (device ? device->DeviceUniqueIdentifier() : std::string("player"));
+    player.firstName = "Local";
+    player.lastName = "Player";
+    services.Provide<SocialLogin>(
+        std::make_shared<LocalSocialLogin>(settings ? settings->Get("socialKey") : std::string(), player));
+  }
+}
+
+class Builder {
+ public:
+  explicit Builder(Engine& engine) : engine_(engine), art_(MatchArt::For(engine)) {}
+
+  void Build();
+
+ private:
+  void TopBar(Transform* root, MenuPage* menu);
+  void Title(Transform* root);
+  Button* Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* glyph,
+               const char* title, const char* subtitle);
+  void Dock(Transform* root);
+  ProfileMenuController* Profile(Transform* root);
+  SettingsMenuController* SettingsPanel(Transform* root);
+  PvMMenuController* PvM(Transform* root);
+  OfflineMenuController* Offline(Transform* root);
+  void QuitPopup(Transform* root, MenuPage* menu);
+
+  Engine& engine_;
+  const MatchArt& art_;
+};
+
+void Builder::Build() {
+  GameObject* canvas = widgets::Canvas("MainMenuCanvas");
+  Transform* root = canvas->transform();
+  widgets::FullPanel(root, "Background", theme::kBackground);
+  auto* menu = canvas->AddComponent<MenuPage>();
+
+  TopBar(root, menu);
+  Title(root);
+  Button* pvmButton = Tile(root, "PvMButton", {50, 880, 470, 360}, theme::kBlue, theme::kTextOnDark, "\u2685",
+                           "VS COMPUTER", "1 or 3 computer players");
+  Button* offlineButton = Tile(root, "PassAndPlayButton", {560, 880, 470, 360}, theme::kGreen, theme::kTextOnDark,
+                               "\u263A", "PASS & PLAY", "2 to 4 players, one device");
+  OpensLaterScreen(Tile(root, "OnlineButton", {50, 480, 470, 360}, theme::kPrimary, theme::kPrimaryText, "\u265B",
+                        "PLAY ONLINE", "Tables for 2 or 4 players"));
+  OpensLaterScreen(Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark, "\u2302",
+                        "PRIVATE ROOM", "Invite friends with a code"));
+  Dock(root);
+
+  ProfileMenuController* profile = Profile(root);
+  SettingsMenuController* settings = SettingsPanel(root);
+  PvMMenuController* pvm = PvM(root);
+  OfflineMenuController* offline = Offline(root);
+  QuitPopup(root, menu);
+
+  pvmButton->onClick.AddListener(Call<PvMMenuController>(pvm, &PvMMenuController::ShowMenu));
+  offlineButton->onClick.AddListener(Call<OfflineMenuController>(offline, &OfflineMenuController::ShowMenu));
+  Transform* bar = root->Find("TopBar");
+  bar->Find("SettingsButton")->gameObject()->GetComponent<Button>()->onClick.AddListener(
+      Call<SettingsMenuController>(settings, &SettingsMenuController::ShowMenu));
+  // Each opening of the profile enables its statistics page afresh, which fetches the statistics.
+  Ref<GameObject> statistics(profile->transform()->Find("Card/Statistics")->gameObject());
+  bar->Find("ProfileButton")->gameObject()->GetComponent<Button>()->onClick.AddListener(
+      [statistics, open = Call<ProfileMenuController>(profile, &ProfileMenuController::ShowMenu)] {
+        if (statistics) {
+          statistics->SetActive(false);
+          statistics->SetActive(true);
+        }
+        open();
+      });
+}
+
+void Builder::TopBar(Transform* root, MenuPage* menu) {
+  GameObject* bar = Panel(root, "TopBar", {30, 1650, 1020, 240}, theme::kPanelDark, 40);
+  Transform* t = bar->transform();
+  menu->profilepic = PictureFrame(t, "ProfileButton", {25, 25, 190, 190}, theme::kPanel);
+  GameObject* frame = menu->profilepic->transform()->parent()->gameObject();
+  frame->AddComponent<Button>()->targetGraphic = frame->GetComponent<Image>();
+  menu->userName = Label(t, "UserName", "", {240, 140, 430, 72}, theme::kHeadingSize, theme::kTextOnDark,
+                         TextAnchor::MiddleLeft, true);
+  menu->userName->bestFit = true;
+
+  GameObject* badge = Panel(t, "LevelBadge", {240, 30, 86, 86}, theme::kPrimary, 43);
+  badge->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  menu->xpLevel = Label(badge->transform(), "XPLevel", "", {0, 0, 86, 86}, theme::kBodySize, theme::kPrimaryText,
+                        TextAnchor::MiddleCenter, true);
+  menu->xpLevel->bestFit = true;
+  Label(t, "XPCaption", "LEVEL", {345, 76, 300, 40}, 26, theme::kTextOnDark, TextAnchor::MiddleLeft, true);
+  menu->xpValue = ExperienceBar(t, {345, 36, 400, 30}, theme::kBackground);
+
+  GameObject* coins = Panel(t, "Coins", {690, 140, 305, 72}, theme::kBackground, 36);
+  Coin(coins->transform(), {12, 11, 50, 50});
+  menu->coinValue = Label(coins->transform(), "CoinValue", "", {70, 0, 160, 72}, theme::kBodySize, theme::kTextOnDark,
+                          TextAnchor::MiddleRight, true);
+  menu->coinValue->bestFit = true;
+  OpensLaterScreen(TextButton(coins->transform(), "AddCoinsButton", "+", {240, 6, 60, 60}, theme::kPrimary,
+                              theme::kPrimaryText, theme::kHeadingSize));
+
+  TextButton(t, "SettingsButton", "\u2699", {905, 30, 90, 90}, theme::kSecondary, theme::kTextOnDark, 56);
+}
+
+void Builder::Title(Transform* root) {
+  Label(root, "Title", "Quillop", {0, 1440, 1080, 170}, 120, theme::kTextOnDark, TextAnchor::MiddleCenter, true);
+  Label(root, "Tagline", "Ludo with friends", {0, 1380, 1080, 70}, theme::kBodySize, theme::kPrimary);
+  for (PlayerColor c : kPlayerColors) {
+    const int i = ColorIndex(c);
+    GameObject* token = GameObject::CreateUI(std::string("Token") + kColorNames[static_cast<std::size_t>(i)], root);
+    token->rectTransform()->Place({0, 0}, {540 + (static_cast<float>(i) - 1.5f) * 130, 1320}, {96, 96});
+    auto* image = token->AddComponent<Image>();
+    image->sprite = art_.tokens[static_cast<std::size_t>(i)];
+    image->raycastTarget = false;
+  }
+}
+
+Button* Builder::Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* glyph,
+                      const char* title, const char* subtitle) {
+  Button* tile = PanelButton(root, name, rect, color, 44);
+  Transform* t = tile->transform();
+  Label(t, "Icon", glyph, {0, 170, rect.width, 160}, 110, text);
+  Label(t, "Title", title, {20, 100, rect.width - 40, 72}, theme::kHeadingSize, text, TextAnchor::MiddleCenter, true);
+  Label(t, "Subtitle", subtitle, {20, 36, rect.width - 40, 60}, theme::kSmallSize, text);
+  return tile;
+}
+
+void Builder::Dock(Transform* root) {
+  struct Entry {
+    const char* name;
+    const char* glyph;
+    const char* label;
+  };
+  static constexpr std::array<Entry, 7> kEntries = {{
+      {"BuddiesButton", "\u263A", "Buddies"},
+      {"BonusButton", "\u2605", "Bonus"},
+      {"SpinButton", "\u27F3", "Spin"},
+      {"MissionsButton", "\u2691", "Missions"},
+      {"StoreButton", "\u2666", "Store"},
+      {"FreeCoinsButton", "\u25B6", "Free coins"},
+      {"BackdropsButton", "\u25A6", "Boards"},
+  }};
+  GameObject* dock = Panel(root, "Dock", {30, 50, 1020, 270}, theme::kPanelDark, 40);
+  const float slot = 1020.0f / kEntries.size();
+  for (std::size_t i = 0; i < kEntries.size(); ++i) {
+    const float x = slot * static_cast<float>(i);
+    OpensLaterScreen(TextButton(dock->transform(), kEntries[i].name, kEntries[i].glyph, {x + slot / 2 - 56, 100, 112, 112},
+                                theme::kSecondary, theme::kTextOnDark, 56));
+    Label(dock->transform(), std::string(kEntries[i].name) + "Label", kEntries[i].label, {x, 30, slot, 60}, 26,
+          theme::kTextOnDark);
+  }
+}
+
+ProfileMenuController* Builder::Profile(Transform* root) {
+  GameObject* panel = widgets::FullPanel(root, "ProfilePanel", theme::kShade);
+  auto* profile = panel->AddComponent<ProfileMenuController>();
+  profile->animController = SlidingPanel(panel);
+  Ref<ProfileMenuController> self(profile);
+
+  const float h = 1400;
+  Button* close = nullptr;
+  GameObject* card = Card(panel->transform(), h, "Profile", &close);
+  close->onClick.AddListener(Call(self, &ProfileMenuController::CloseMenu));
+  Transform* c = card->transform();
+
+  GameObject* statistics = GameObject::CreateUI("Statistics", c);
+  statistics->SetActive(false);
+  auto* page = statistics->AddComponent<StaticsPage>();
+  page->profilepic = PictureFrame(c, "PictureFrame", {370, 1010, 220, 220}, theme::kDivider);
+  page->userName = Label(c, "UserName", "", {kInset, 920, kContent, 80}, theme::kHeadingSize, theme::kText,
+                         TextAnchor::MiddleCenter, true);
+  page->userName->bestFit = true;
+  GameObject* badge = Panel(c, "LevelBadge", {152, 830, 70, 70}, theme::kPrimary, 35);
+  badge->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  page->xpLevel = Label(badge->transform(), "XPLevel", "", {0, 0, 70, 70}, theme::kSmallSize, theme::kPrimaryText,
+                        TextAnchor::MiddleCenter, true);
+  page->xpLevel->bestFit = true;
+  page->xpValue = ExperienceBar(c, {242, 850, 280, 30}, theme::kDivider);
+  Coin(c, {562, 837, 56, 56});
+  page->coinValue = Label(c, "CoinValue", "", {628, 830, 220, 70}, theme::kBodySize, theme::kText, TextAnchor::MiddleLeft,
+                          true);
+
+  Segmented tabs = SegmentedTrack(c, "Tabs", {kInset, 670, kContent, 110},
+                                  {{"Tab0", "VS MOBILE"}, {"Tab1", "VS MULTIPLAYER"}}, true);
+  profile->tabScroller = TabSliderOn(tabs);
+  profile->tabText = tabs.title;
+  profile->tabButtons = Objects(tabs.buttons);
+  profile->tabScroller->onValueChanged.AddListener([self](float) {
+    if (self) self->ControlTab();
+  });
+  for (int i = 0; i < 2; ++i) tabs.buttons[static_cast<std::size_t>(i)]->onClick.AddListener(
+      Call(self, &ProfileMenuController::TabButtonPress, i));
+
+  auto results = [&](const char* name, Ref<Text>& wins, Ref<Text>& losses) {
+    GameObject* info = Panel(c, name, {kInset, 310, kContent, 330}, Color::white(), 28);
+    auto number = [&](const char* label, float x, Color color) {
+      Text* value = Label(info->transform(), label, "0", {x, 110, kContent / 2, 150}, 110, color,
+                          TextAnchor::MiddleCenter, true);
+      value->bestFit = true;
+      Label(info->transform(), std::string(label) + "Caption", label[0] == 'W' ? "WINS" : "LOSSES",
+            {x, 50, kContent / 2, 60}, theme::kSmallSize, theme::kTextMuted, TextAnchor::MiddleCenter, true);
+      return value;
+    };
+    wins = number("Wins", 0, theme::kGreenDark);
+    losses = number("Losses", kContent / 2, theme::kRedDark);
+    profile->infoPanels.emplace_back(info);
+    return info;
+  };
+  results("MobileStats", page->mobileWinTxt, page->mobileLossTxt);
+  results("MultiplayerStats", page->multiplayerWinTxt, page->multiplayerLossTxt)->SetActive(false);
+
+  Panel(c, "Divider", {kInset, 270, kContent, 4}, theme::kDivider, 2);
+  Caption(c, "NumberCaption", "PHONE NUMBER", {kInset, 180, 500, 60});
+  profile->numberDisplayText = Label(c, "NumberText", "", {kInset, 105, 560, 75}, theme::kBodySize, theme::kText,
+                                     TextAnchor::MiddleLeft, true);
+  TextButton(c, "EditNumberButton", "\u270E EDIT", {kCardWidth - kInset - 260, 110, 260, 110}, theme::kSecondary,
+             theme::kTextOnDark)
+      ->onClick.AddListener(Call(self, &ProfileMenuController::OpenEditNumberWindow));
+
+  // The number window, over the card.
+  GameObject* window = widgets::FullPanel(panel->transform(), "EditNumberWindow", theme::kShade);
+  GameObject* box = Panel(window->transform(), "Card", {0, 0, 900, 600});
+  box->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {900, 600});
+  Transform* b = box->transform();
+  Label(b, "Title", "Your phone number", {kInset, 470, 780, 90}, theme::kHeadingSize, theme::kText,
+        TextAnchor::MiddleLeft, true);
+  Label(b, "Hint", "Enter the 10 digits of your number.", {kInset, 400, 780, 60}, theme::kSmallSize,
+        theme::kTextMuted, TextAnchor::MiddleLeft);
+  profile->numberInput = widgets::Input(b, "NumberInput", "10 digits", {kInset, 250, 780, 110});
+  profile->editNumberWindow = window;
+  TextButton(b, "CancelButton", "CANCEL", {kInset, 70, 370, theme::kButtonHeight}, theme::kPanelDark,
+             theme::kTextOnDark)
+      ->onClick.AddListener(Call(self, &ProfileMenuController::CloseEditNumberWindow));
+  TextButton(b, "SaveButton", "SAVE", {900 - kInset - 370, 70, 370, theme::kButtonHeight})
+      ->onClick.AddListener(Call(self, &ProfileMenuController::SubmitNumberEdit));
+  return profile;
+}
+
+SettingsMenuController* Builder::SettingsPanel(Transform* root) {
+  GameObject* panel = widgets::FullPanel(root, "SettingsPanel", theme::kShade);
+  auto* settings = panel->AddComponent<SettingsMenuController>();
+  settings->animController = SlidingPanel(panel);
+  Ref<SettingsMenuController> self(settings);
+
+  const float h = 1500;
+  Button* close = nullptr;
+  GameObject* card = Card(panel->transform(), h, "Settings", &close);
+  close->onClick.AddListener(Call(self, &SettingsMenuController::CloseMenu));
+  Transform* c = card->transform();
+
+  Caption(c, "SoundCaption", "SOUND", {kInset, 1270, kContent, 60});
+  auto soundSwitch = [&](const char* name, const char* label, float y, const char* on, const char* off,
+                         const char* onName, const char* offName) {
+    Label(c, std::string(name) + "Label", label, {kInset, y, 300, 100}, theme::kBodySize, theme::kText,
+          TextAnchor::MiddleLeft);
+    return SegmentedTrack(c, name, {kInset + 300, y, kContent - 300, 100}, {{onName, on}, {offName, off}}, true);
+  };
+  Segmented sound = soundSwitch("SoundSwitch", "Effects", 1150, "SOUND ON", "SOUND OFF", "SoundOnButton",
+                                "SoundOffButton");
+  settings->soundTabScroller = TabSliderOn(sound);
+  settings->soundTabText = sound.title;
+  settings->soundTabButtons = Objects(sound.buttons);
+  settings->soundTabScroller->onValueChanged.AddListener([self](float) {
+    if (self) self->ControlSoundTab();
+  });
+  Segmented music = soundSwitch("MusicSwitch", "Music", 1020, "MUSIC ON", "MUSIC OFF", "MusicOnButton",
+                                "MusicOffButton");
+  settings->musicTabScroller = TabSliderOn(music);
+  settings->musicTabText = music.title;
+  settings->musicTabButtons = Objects(music.buttons);
+  settings->musicTabScroller->onValueChanged.AddListener([self](float) {
+    if (self) self->ControlMusicTab();
+  });
+  for (int i = 0; i < 2; ++i) {
+    sound.buttons[static_cast<std::size_t>(i)]->onClick.AddListener(Call(self, &SettingsMenuController::SoundTabButtonPress, i));
+    music.buttons[static_cast<std::size_t>(i)]->onClick.AddListener(Call(self, &SettingsMenuController::MusicTabButtonPress, i));
+  }
+
+  Panel(c, "Divider", {kInset, 960, kContent, 4}, theme::kDivider, 2);
+  Caption(c, "AccountCaption", "ACCOUNT", {kInset, 870, kContent, 60});
+  GameObject* account = GameObject::CreateUI("Account", c);
+  account->rectTransform()->Place({0, 0}, {kInset, 100}, {kContent, 750}, {0, 0});
+  account->AddComponent<StackLayout>();
+  Transform* a = account->transform();
+  // The social rows: the whole row is the button, its right-hand text says what it does.
+  auto row = [&](const char* name, const char* caption, Color color, Ref<Button>& button, Ref<Text>& text) {
+    Button* b = PanelButton(a, name, {0, 0, kContent, theme::kButtonHeight}, color, theme::kButtonHeight / 2);
+    Label(b->transform(), "Caption", caption, {40, 0, 460, theme::kButtonHeight}, theme::kBodySize, theme::kTextOnDark,
+          TextAnchor::MiddleLeft);
+    text = Label(b->transform(), "Text", "", {kContent - 340, 0, 300, theme::kButtonHeight}, theme::kBodySize,
+                 theme::kTextOnDark, TextAnchor::MiddleRight, true);
+    button = b;
+  };
+  row("FacebookButton", "Facebook", theme::kSecondary, settings->facebookButton, settings->facebookButtonText);
+  row("GoogleButton", "Games service", theme::kPanelDark, settings->googleButton, settings->googleButtonText);
+  Button* leaderboard = TextButton(a, "LeaderboardButton", "LEADERBOARD", {0, 0, kContent, 100}, theme::kDivider,
+                                   theme::kText);
+  leaderboard->onClick.AddListener(Call(self, &SettingsMenuController::LeaderboardButtonClick));
+  settings->leaderboardButton = leaderboard->gameObject();
+  Button* achievements = TextButton(a, "AchievementButton", "ACHIEVEMENTS", {0, 0, kContent, 100}, theme::kDivider,
+                                    theme::kText);
+  achievements->onClick.AddListener(Call(self, &SettingsMenuController::AchievementButtonClick));
+  settings->achievementButton = achievements->gameObject();
+  Button* logout = TextButton(a, "LogoutButton", "LOGOUT FROM ACCOUNT", {0, 0, kContent, theme::kButtonHeight},
+                              theme::kDanger, theme::kTextOnDark);
+  settings->nonSocialButton = logout;
+  settings->nonSocialButtonText = widgets::ButtonLabel(logout);
+  return settings;
+}
+
+PvMMenuController* Builder::PvM(Transform* root) {
+  GameObject* panel = widgets::FullPanel(root, "PvMPanel", theme::kShade);
+  auto* pvm = panel->AddComponent<PvMMenuController>();
+  pvm->animController = SlidingPanel(panel);
+  Ref<PvMMenuController> self(pvm);
+
+  const float h = 1150;
+  Button* close = nullptr;
+  GameObject* card = Card(panel->transform(), h, "Play vs Computer", &close);
+  close->onClick.AddListener(Call(self, &PvMMenuController::CloseMenu));
+  Transform* c = card->transform();
+
+  Caption(c, "PlayersCaption", "PLAYERS", {kInset, 900, kContent, 60});
+  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, 760, kContent, theme::kButtonHeight},
+                                   {{"TwoPlayerButton", "2 PLAYERS"}, {"FourPlayerButton", "4 PLAYERS"}}, false);
+  pvm->TwoPlayerButton = count.buttons[0];
+  pvm->FourPlayerButton = count.buttons[1];
+  pvm->selectionIndicator = count.highlight;
+  pvm->TwoPlayerButton->onClick.AddListener(Call(self, &PvMMenuController::SelectTwoPlayers));
+  pvm->FourPlayerButton->onClick.AddListener(Call(self, &PvMMenuController::SelectFourPlayers));
+
+  Caption(c, "ColorCaption", "YOUR COLOUR", {kInset, 620, kContent, 60});
+  GameObject* carousel = Panel(c, "Carousel", {kInset, 300, kContent, 300}, Color::clear(), 0);
+  auto* scroller = carousel->AddComponent<Scrollbar>();
+  scroller->direction = Scrollbar::Direction::LeftToRight;
+  scroller->size = 0.25f;
+  pvm->tabScroller = scroller;
+  const float part = kContent / 4;
+  GameObject* ring = Panel(carousel->transform(), "Highlight", {0, 0, 190, 190}, theme::kPrimary);
+  ring->rectTransform()->Place({0, 0}, {part / 2, 155}, {190, 190});
+  Image* ringImage = ring->GetComponent<Image>();
+  ringImage->shape = Image::Shape::Ring;
+  ringImage->outline = 10;
+  ringImage->raycastTarget = false;
+  auto* follow = carousel->AddComponent<TabHighlight>();
+  follow->value = [scroller = Ref<Scrollbar>(scroller)] { return scroller ? scroller->value() : 0.0f; };
+  follow->highlight = ring->rectTransform();
+  for (int i = 0; i < 4; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const float x = part * static_cast<float>(i);
+    GameObject* token = GameObject::CreateUI("Token" + std::to_string(i), carousel->transform());
+    token->rectTransform()->Place({0, 0}, {x + part / 2, pvm->tokenYPosDown}, {150, 150}, {0.5f, 0});
+    auto* image = token->AddComponent<Image>();
+    image->sprite = art_.tokens[k];
+    image->raycastTarget = false;
+    pvm->tabTokens.emplace_back(token->rectTransform());
+    follow->tabs.emplace_back(token->rectTransform());
+    Label(carousel->transform(), std::string(kColorNames[k]) + "Label", kColorNames[k], {x, 0, part, 36},
+          theme::kSmallSize - 4, theme::kTextMuted, TextAnchor::MiddleCenter, true);
+    Button* button = PanelButton(carousel->transform(), kColorNames[k], {x, 0, part, 300}, Color::clear(), 0);
+    button->onClick.AddListener(Call(self, &PvMMenuController::TabButtonPress, i));
+    pvm->tabButtons.emplace_back(button->gameObject());
+  }
+  scroller->onValueChanged.AddListener([self](float) {
+    if (self) self->ControlTab();
+  });
+
+  TextButton(c, "PlayButton", "PLAY", {180, 90, 600, 140}, theme::kPrimary, theme::kPrimaryText, 52)
+      ->onClick.AddListener(Call(self, &PvMMenuController::StartGame));
+  return pvm;
+}
+
+OfflineMenuController* Builder::Offline(Transform* root) {
+  GameObject* panel = widgets::FullPanel(root, "OfflinePanel", theme::kShade);
+  auto* offline = panel->AddComponent<OfflineMenuController>();
+  offline->animController = SlidingPanel(panel);
+  Ref<OfflineMenuController> self(offline);
+
+  const float h = 1560;
+  Button* close = nullptr;
+  GameObject* card = Card(panel->transform(), h, "Pass & Play", &close);
+  close->onClick.AddListener(Call(self, &OfflineMenuController::CloseMenu));
+  Transform* c = card->transform();
+
+  Caption(c, "PlayersCaption", "PLAYERS", {kInset, 1300, kContent, 60});
+  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, 1170, kContent, theme::kButtonHeight},
+                                   {{"TwoPlayerButton", "2 PLAYERS"},
+                                    {"ThreePlayerButton", "3 PLAYERS"},
+                                    {"FourPlayerButton", "4 PLAYERS"}},
+                                   false);
+  offline->TwoPlayerButton = count.buttons[0];
+  offline->ThreePlayerButton = count.buttons[1];
+  offline->FourPlayerButton = count.buttons[2];
+  offline->selectionIndicator = count.highlight;
+  offline->TwoPlayerButton->onClick.AddListener(Call(self, &OfflineMenuController::SelectTwoPlayers));
+  offline->ThreePlayerButton->onClick.AddListener(Call(self, &OfflineMenuController::SelectThreePlayers));
+  offline->FourPlayerButton->onClick.AddListener(Call(self, &OfflineMenuController::SelectFourPlayers));
+
+  Caption(c, "RowsCaption", "NAMES AND COLOURS", {kInset, 1060, kContent, 60});
+  using Select = void (OfflineMenuController::*)(int);
+  const std::array<Select, 4> select = {&OfflineMenuController::SelectPlayerOneColor,
+                                        &OfflineMenuController::SelectPlayerTwoColor,
+                                        &OfflineMenuController::SelectPlayerThreeColor,
+                                        &OfflineMenuController::SelectPlayerFourColor};
+  const std::array<std::vector<Ref<Button>>*, 4> rowButtons = {&offline->pOneButtons, &offline->pTwoButtons,
+                                                               &offline->pThreeButtons, &offline->pFourButtons};
+  const std::array<Ref<CanvasGroup>*, 4> groups = {&offline->OnePlayerCG, &offline->TwoPlayerCG,
+                                                   &offline->ThreePlayerCG, &offline->FourPlayerCG};
+  for (int r = 0; r < 4; ++r) {
+    const auto k = static_cast<std::size_t>(r);
+    GameObject* row = GameObject::CreateUI("Row" + std::to_string(r), c);
+    row->rectTransform()->Place({0, 0}, {kInset, 880 - 170 * static_cast<float>(r)}, {kContent, 150}, {0, 0});
+    *groups[k] = row->AddComponent<CanvasGroup>();
+    InputField* name = widgets::Input(row->transform(), "Name", "Player " + std::to_string(r + 1), {0, 20, 400, 110});
+    name->characterLimit = 14;
+    offline->nameTexts.emplace_back(name);
+
+    GameObject* holder = GameObject::CreateUI("Colors", row->transform());
+    holder->rectTransform()->Place({0, 0}, {420, 0}, {420, 150}, {0, 0});
+    offline->tokenHolders.emplace_back(holder->rectTransform());
+    GameObject* marker = Panel(holder->transform(), "Marker", {0, 0, 124, 124}, theme::kPrimary);
+    marker->rectTransform()->Place({0, 0}, {62, 75}, {124, 124});
+    Image* ringImage = marker->GetComponent<Image>();
+    ringImage->shape = Image::Shape::Ring;
+    ringImage->outline = 9;
+    ringImage->raycastTarget = false;
+    offline->selectionIndicators.emplace_back(marker->rectTransform());
+    for (int i = 0; i < 4; ++i) {
+      const auto j = static_cast<std::size_t>(i);
+      GameObject* go = GameObject::CreateUI(kColorNames[j], holder->transform());
+      go->rectTransform()->Place({0, 0}, {10 + 105 * static_cast<float>(i), 27}, {96, 96}, {0, 0});
+      auto* image = go->AddComponent<Image>();
+      image->sprite = art_.tokens[j];
+      auto* button = go->AddComponent<Button>();
+      button->targetGraphic = image;
+      button->onClick.AddListener(Call(self, select[k], i));
+      rowButtons[k]->emplace_back(button);
+    }
+  }
+
+  TextButton(c, "PlayButton", "PLAY", {180, 110, 600, 140}, theme::kPrimary, theme::kPrimaryText, 52)
+      ->onClick.AddListener(Call(self, &OfflineMenuController::StartGame));
+  return offline;
+}
+
+void Builder::QuitPopup(Transform* root, MenuPage* menu) {
+  GameObject* popup = widgets::FullPanel(root, "QuitPopup", theme::kShade);
+  GameObject* window = Panel(popup->transform(), "Window", {0, 0, 100, 100});
+  window->rectTransform()->Stretch();
+  menu->quitPopupHolder = popup;
+  menu->quitWindowTransform = window->rectTransform();
+  menu->ResizeQuitPopup(false);
+  Transform* w = window->transform();
+  auto top = [](Component* part, float y, Vector2 size, float x = 0) {
+    part->rectTransform()->Place({0.5f, 1}, {x, y}, size);
+  };
+  top(Label(w, "Title", "Leaving so soon?", {0, 0, 900, 90}, theme::kTitleSize, theme::kText, TextAnchor::MiddleCenter,
+            true),
+      -100, {900, 90});
+  top(Label(w, "Body", "Your coins and progress are kept for your next game.", {0, 0, 860, 110}, theme::kBodySize,
+            theme::kTextMuted),
+      -220, {860, 110});
+  Ref<MenuPage> self(menu);
+  Button* stay = TextButton(w, "StayButton", "STAY", {0, 0, 400, theme::kButtonHeight}, theme::kPanelDark,
+                            theme::kTextOnDark);
+  top(stay, -400, {400, theme::kButtonHeight}, -220);
+  stay->onClick.AddListener(Call(self, &MenuPage::CloseQuitPopupButton));
+  Button* quit = TextButton(w, "QuitButton", "QUIT", {0, 0, 400, theme::kButtonHeight}, theme::kDanger,
+                            theme::kTextOnDark);
+  top(quit, -400, {400, theme::kButtonHeight}, 220);
+  quit->onClick.AddListener(Call(self, &MenuPage::QuitGameButton));
+}
+
+}  // namespace
+
+void BuildMainMenuScene(Engine& engine) {
+  EnsureKeptObjects(engine);
+  Builder(engine).Build();
+}
+
+}  // namespace qp

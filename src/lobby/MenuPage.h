@@ -1,0 +1,58 @@
+#pragma once
+// The main menu's page: the player's strip (name, coins, level, experience bar, picture) refreshed
+// from the local store 2.1 seconds after the menu is shown, the games-service sign-in of e-mail and
+// Facebook players, the statistics and coin-change calls, and the quit dialog on the back key. Keys A
+// and D send a coin change of +100 and -100 where there is a keyboard. One instance
+// (MenuPage::reference); a later one removes itself.
+
+#include <string>
+
+#include "backend/Web.h"
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace qp {
+
+class MenuPage : public MonoBehaviour {
+ public:
+  static MenuPage* reference;
+  static constexpr double kRefreshDelay = 2.1;
+
+  Ref<Text> userName;
+  Ref<Text> coinValue;
+  Ref<Text> xpLevel;
+  Ref<Image> xpValue;  // filled: the progress to the next level
+  Ref<Image> profilepic;
+  Ref<GameObject> quitPopupHolder;
+  Ref<RectTransform> quitWindowTransform;
+
+  MenuPage();
+
+  void SetInfoDetails();
+  void LoadImage(const std::string& url);
+  void RefreshCoinsText();
+  // The signed amount as decimal text ("100", "-20").
+  void UpdateUserCoins(const std::string& coinAmount);
+  void GetUserStats();
+  // The wheel's waiting time, stored under PENDING_TIME.
+  void GetPendingTime();
+  void QuitGameButton();
+  void CloseQuitPopupButton();
+  void ResizeQuitPopup(bool isAdAvailable);
+  bool IsQuitPopupShown() const { return quitPopupHolder && quitPopupHolder->activeSelf(); }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void ToggleQuitPopup();
+};
+
+}  // namespace qp

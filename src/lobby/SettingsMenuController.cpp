@@ -1,0 +1,290 @@
+#include "lobby/SettingsMenuController.h"
+
+#include <optional>
+
+#include "backend/Answer.h"
+#include "backend/ApiAnswers.h"
+#include "backend/ApiRequests.h"
+#include "backend/Database.h"
+#include "backend/ErrorCode.h"
+#include "backend/LoginDataManager.h"
+#include "engine/Engine.h"
+#include "lobby/GamesServiceCalls.h"
+#include "lobby/MenuActions.h"
+#include "lobby/TabSlider.h"
+#include "shell/GLog.h"
+#include "shell/SceneManagement.h"
+#include "shell/Settings.h"
+#include "shell/SoundManager.h"
+
+namespace qp {
+
+using GWebUtility::Response;
+using GWebUtility::Web;
+using Key = Database::Key;
+using LoginType = LoginDataManager::LoginType;
+
+namespace {
+
+void LoadLoginScene(Engine& engine) {
+  if (SceneManagement::Instance) {
+    SceneManagement::Instance->TransitToLoginPage();
+  } else {
+    engine.sceneManager().LoadScene(kLoginScene);
+  }
+}
+
+// Replaces a button's click actions with `action` (none when empty).
+void Rebind(const Ref<Button>& button, std::function<void()> action) {
+  if (!button) return;
+  button->onClick.RemoveAllListeners();
+  if (action) button->onClick.AddListener(std::move(action));
+}
+
+void SetText(const Ref<Text>& text, const char* value) {
+  if (text) text->text = value;
+}
+
+void SetShown(const Ref<GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+std::optional<std::string> JoinedFriendIds(const std::vector<std::string>& ids) {
+  if (ids.empty()) return std::nullopt;
+  std::string csv;
+  for (const std::string& id : ids) csv += (csv.empty() ? "" : ",") + id;
+  return csv;
+}
+
+}  // namespace
+
+void SettingsMenuController::InitialSetup() {
+  if (!animController) animController = GetComponent<Animator>();
+  soundTabSegments = lobby::TabSegments(soundNumTabs);
+  musicTabSegments = lobby::TabSegments(musicNumTabs);
+  if (!soundTabButtons.empty()) SetShown(soundTabButtons[0], false);
+  if (!musicTabButtons.empty()) SetShown(musicTabButtons[0], false);
+  LoadSoundSettings();
+  ControlSoundTab();
+  ControlMusicTab();
+  SetUpAccountButtons();
+}
+
+void SettingsMenuController::LoadSoundSettings() {
+  PlayerPrefs& prefs = engine().prefs();
+  if (!prefs.HasKey(SoundManager::sfxMutePrefsKey) || !prefs.HasKey(SoundManager::musicMutePrefsKey)) return;
+  if (soundTabScroller) soundTabScroller->set_value(static_cast<float>(prefs.GetInt(SoundManager::sfxMutePrefsKey)));
+  if (musicTabScroller) musicTabScroller->set_value(static_cast<float>(prefs.GetInt(SoundManager::musicMutePrefsKey)));
+}
+
+SettingsMenuController::Switch SettingsMenuController::SoundSwitch() {
+  return {soundTabScroller.get(), soundTabButtons, soundTabText.get(), soundTabNames, soundTabSegments};
+}
+
+SettingsMenuController::Switch SettingsMenuController::MusicSwitch() {
+  return {musicTabScroller.get(), musicTabButtons, musicTabText.get(), musicTabNames, musicTabSegments};
+}
+
+bool SettingsMenuController::ApplySwitch(const Switch& control) {
+  if (!control.slider) return false;
+  const int selected = lobby::SelectedTab(control.segments, control.slider->value());
+  const bool off = selected != 0;
+  if (off) lobby::ClickSound();
+  if (control.text && static_cast<std::size_t>(selected) < control.names.size()) {
+    control.text->text = control.names[static_cast<std::size_t>(selected)];
+  }
+  lobby::ShowAllButtonsBut(control.buttons, selected);
+  return off;
+}
+
+void SettingsMenuController::PressSwitchButton(const Switch& control, int index) {
+  lobby::ShowAllButtonsBut(control.buttons, index);
+  if (control.slider) control.slider->set_value(lobby::TabButtonValue(control.segments, index));
+}
+
+void SettingsMenuController::ControlSoundTab() {
+  if (!soundTabScroller) return;
+  const bool off = ApplySwitch(SoundSwitch());
+  if (SoundManager::reference) SoundManager::reference->ToggleMuteSFX(off);
+}
+
+void SettingsMenuController::ControlMusicTab() {
+  if (!musicTabScroller) return;
+  const bool off = ApplySwitch(MusicSwitch());
+  if (SoundManager::reference) SoundManager::reference->ToggleMuteMusic(off);
+}
+
+void SettingsMenuController::SoundTabButtonPress(int index) { PressSwitchButton(SoundSwitch(), index); }
+
+void SettingsMenuController::MusicTabButtonPress(int index) { PressSwitchButton(MusicSwitch(), index); }
+
+void SettingsMenuController::SetUpAccountButtons() {
+  DatabaseData();
+  ControlFacebookButton();
+  ControlGoogleButton();
+  ControlNonSocialButton();
+}
+
+void SettingsMenuController::DatabaseData() {
+  Database& db = Database::Ensure();
+  if (!db.HasKey(Key::IS_ALREADY_FACEBOOK_LOGIN)) db.PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
+}
+
+void SettingsMenuController::ControlFacebookButton() {
+  Ref<SettingsMenuController> self(this);
+  const Ref<GameObject> button = facebookButton ? facebookButton->gameObject() : nullptr;
+  switch (lobby::RememberedLoginType()) {
+    case LoginType::EMAIL:
+      SetShown(button, true);
+      SetText(facebookButtonText, "LOGIN");
+      Rebind(facebookButton, [self] { if (self) self->FacebookLogin(); });
+      break;
+    case LoginType::FACEBOOK:
+      SetShown(button, true);
+      SetText(facebookButtonText, "LOGOUT");
+      Rebind(facebookButton, [self] { if (self) self->FacebookLogout(); });
+      break;
+    case LoginType::GUEST:
+      Rebind(facebookButton, {});
+      SetShown(button, false);
+      break;
+    case LoginType::NO_LOGIN:
+      Rebind(facebookButton, {});
+      SetShown(button, true);
+      break;
+  }
+}
+
+void SettingsMenuController::ControlGoogleButton() {
+  Ref<SettingsMenuController> self(this);
+  const Ref<GameObject> button = googleButton ? googleButton->gameObject() : nullptr;
+  if (lobby::RememberedLoginType() == LoginType::GUEST) {
+    Rebind(googleButton, {});
+    SetShown(button, false);
+    SetShown(leaderboardButton, false);
+    SetShown(achievementButton, false);
+    return;
+  }
+  SetShown(button, true);
+  const bool signedIn = lobby::games::SignInStatus();
+  SetText(googleButtonText, signedIn ? "SIGN OUT" : "SIGN IN");
+  if (signedIn) {
+    Rebind(googleButton, [self] { if (self) self->GoogleLogout(); });
+  } else {
+    Rebind(googleButton, [self] { if (self) self->GoogleLogin(); });
+  }
+  SetShown(leaderboardButton, signedIn);
+  SetShown(achievementButton, signedIn);
+}
+
+void SettingsMenuController::ControlNonSocialButton() {
+  Ref<SettingsMenuController> self(this);
+  const Ref<GameObject> button = nonSocialButton ? nonSocialButton->gameObject() : nullptr;
+  if (lobby::RememberedLoginType() == LoginType::FACEBOOK) {
+    Rebind(nonSocialButton, {});
+    SetShown(button, false);
+    return;
+  }
+  SetShown(button, true);
+  SetText(nonSocialButtonText, "LOGOUT FROM ACCOUNT");
+  Rebind(nonSocialButton, [self] { if (self) self->NonSocialLogOut(); });
+}
+
+void SettingsMenuController::FacebookLogin() {
+  lobby::ClickSound();
+  SocialLogin* social = engine().services().Get<SocialLogin>();
+  if (!social) {
+    Debug::LogError("SettingsMenuController -> FacebookLogin -> No social login service");
+    return;
+  }
+  Ref<SettingsMenuController> self(this);
+  social->LogIn({"public_profile", "email", "user_friends"}, [self](const SocialLogin::LoginResult& result) {
+    Debug::Log("The Result.........." + result.rawResult);
+    if (!result.loggedIn) {
+      Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
+      return;
+    }
+    if (self) self->FacebookConnect(result);
+  });
+}
+
+void SettingsMenuController::FacebookConnect(const SocialLogin::LoginResult& login) {
+  lobby::ShowLoading();
+  const std::optional<std::string> friendIds = JoinedFriendIds(login.profile.friendIds);
+  Debug::Log(friendIds ? "FacebookConnect->Friend IDs CSV is NOT NULL" : "FacebookConnect->Friend IDs CSV is NULL");
+  const Settings* settings = engine().services().Get<Settings>();
+  const std::string unregistered = settings ? settings->Get("unregisteredPhoneNumber", "0000000000") : "0000000000";
+  auto fail = [](Web& web, const Response& response) {
+    lobby::HideLoading();
+    GLog::Log("Failure................" + response.GetText());
+    lobby::Alert("Facebook Login Failure");
+    web.Close();
+  };
+  api::ConnectFb(login.profile.id, friendIds, login.proof)
+      ->SetOnSuccessDelegate([fail, unregistered](Web& web, const Response& response) {
+        GLog::Log("Success................");
+        const Answer answer = Answer::Parse(response.GetText());
+        // The answer carries the new session: an answer without one must not overwrite the old.
+        if (answer.status() != ErrorCode::SUCCESS_CODE) {
+          fail(web, response);
+          return;
+        }
+        lobby::HideLoading();
+        api::StoreAccountRecord(answer, api::RecordVariant::Facebook, unregistered);
+        Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "1");
+        lobby::Alert("Facebook account connected");
+        web.Close();
+      })
+      .SetOnFailureDelegate(fail)
+      .Connect(false);
+}
+
+void SettingsMenuController::FacebookLogout() {
+  lobby::ClickSound();
+  if (SocialLogin* social = engine().services().Get<SocialLogin>()) social->LogOut();
+  Database& db = Database::Ensure();
+  db.PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
+  db.PutString(Key::IS_ALREADY_LOGIN, "0");
+  if (LoginDataManager::reference) LoginDataManager::reference->SetLogout();
+  LoadLoginScene(engine());
+}
+
+void SettingsMenuController::GoogleLogin() {
+  lobby::games::SignIn();
+  ControlGoogleButton();
+}
+
+void SettingsMenuController::GoogleLogout() {
+  lobby::games::SignOut();
+  ControlGoogleButton();
+}
+
+void SettingsMenuController::NonSocialLogOut() {
+  lobby::ClickSound();
+  Database& db = Database::Ensure();
+  db.PutString(Key::IS_ALREADY_LOGIN, "0");
+  db.PutString(Key::IS_MANUAL_LOGIN, "0");
+  if (LoginDataManager::reference) LoginDataManager::reference->SetLogout();
+  LoadLoginScene(engine());
+}
+
+void SettingsMenuController::AchievementButtonClick() {
+  if (!lobby::games::ShowAchievements()) DevMsgUtility::ShowDevMsg();
+}
+
+void SettingsMenuController::LeaderboardButtonClick() {
+  if (!lobby::games::ShowLeaderboard()) DevMsgUtility::ShowDevMsg();
+}
+
+void SettingsMenuController::ShowMenu() {
+  lobby::ClickSound();
+  if (animController) animController->SetTrigger(showTrigger);
+  SetUpAccountButtons();
+}
+
+void SettingsMenuController::CloseMenu() {
+  lobby::ClickSound();
+  if (animController) animController->SetTrigger(closeTrigger);
+}
+
+}  // namespace qp

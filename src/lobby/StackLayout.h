@@ -1,0 +1,22 @@
+#pragma once
+// Lays out the active children of its object from the top down, `spacing` apart, each at its own
+// height and at its own horizontal place, so rows that are hidden leave no gap (the settings' account
+// buttons, which depend on the login type).
+
+#include "engine/MonoBehaviour.h"
+
+namespace qp {
+
+class StackLayout : public MonoBehaviour {
+ public:
+  float spacing = 24;
+
+ protected:
+  void Start() override { Arrange(); }
+  void LateUpdate() override { Arrange(); }
+
+ private:
+  void Arrange();
+};
+
+}  // namespace qp

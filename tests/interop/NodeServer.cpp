@@ -103,18 +103,18 @@ void NodeProcess::Reap() {
   pid_ = -1;
 }
 
-SocketIoServer SocketIoServer::Start(const std::string& optionsJson, std::string& error) {
+SocketIoServer SocketIoServer::Start(const std::string& optionsJson, std::string& error, const std::string& script) {
   SocketIoServer server;
   if (!InteropPackagesInstalled()) {
     error = "the npm packages of tests/interop are missing: run scripts/install-deps";
     return server;
   }
-  server.process = NodeProcess::Start("server.js", {optionsJson}, error);
+  server.process = NodeProcess::Start(script, {optionsJson}, error);
   if (!server.process) return server;
   std::string line;
   // Node takes a moment to load socket.io, longer on a loaded machine.
   if (!server.process->ReadLine(line, std::chrono::seconds(15)) || line.rfind("LISTENING ", 0) != 0) {
-    error = "server.js did not start (options " + optionsJson + ", said \"" + line + "\")";
+    error = script + " did not start (options " + optionsJson + ", said \"" + line + "\")";
     server.process.reset();
     return server;
   }

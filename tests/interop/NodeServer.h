@@ -42,13 +42,14 @@ class NodeProcess {
   std::string pending_;
 };
 
-// The Socket.IO server of server.js with the given options (JSON text). Empty with `error` set when it
-// does not come up within a few seconds.
+// The Socket.IO server of server.js (or another server script of tests/interop) with the given options
+// (JSON text). Empty with `error` set when it does not come up within a few seconds.
 struct SocketIoServer {
   std::unique_ptr<NodeProcess> process;
   int port = 0;
 
-  static SocketIoServer Start(const std::string& optionsJson, std::string& error);
+  static SocketIoServer Start(const std::string& optionsJson, std::string& error,
+                              const std::string& script = "server.js");
   std::string Url(const char* scheme = "http") const { return std::string(scheme) + "://127.0.0.1:" + std::to_string(port); }
 };
 

@@ -1,0 +1,117 @@
+// Arbitrary event texts handed to SocketManager's response handlers in a running engine: no handler may
+// crash, leak or keep growing, whatever the server sends.
+//
+// Input: one byte choosing the handler, one byte of match state (bit 0: the membership switch on, bit 1:
+// the match in GAMEPLAY, bit 2: the match objects exist, bit 3: it is the local seat's turn), then the
+// event's text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "backend/Database.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "online/GameServerTransport.h"
+#include "online/SocketManager.h"
+#include "shell/Settings.h"
+
+namespace {
+
+using namespace qp;
+using socketio::internal::EngineConnection;
+using socketio::internal::EngineListener;
+using socketio::internal::EngineSettings;
+
+// A connection the server has accepted; what the handlers send is let go.
+struct AcceptingEngine final : EngineConnection {
+  explicit AcceptingEngine(EngineListener& l) : listener(l) {}
+  void Open() override {
+    listener.OnEngineOpen(socketio::EngineHandshake{"sid", {}, 25000, 20000, 0});
+    listener.OnEngineMessage(R"(0{"sid":"fuzz"})");
+  }
+  void Send(std::string) override {}
+  void Close() override {}
+  void Abort() override {}
+  std::string TransportName() const override { return "polling"; }
+  std::size_t MaxPayload() const override { return 0; }
+  EngineListener& listener;
+};
+
+// A two-player match of users 12 and 17.
+struct FuzzMatch final : OnlineMatchTarget {
+  ManagerState state = ManagerState::LOAD_SCENE;
+  bool boardExists = false;
+  bool myTurnNow = false;
+
+  bool VerifyUserID(const std::string& id) const override { return id == "12" || id == "17"; }
+  ManagerState GetCurrentState() const override { return state; }
+  int GetCurrentTurnID() const override { return myTurnNow ? 1 : 2; }
+  std::optional<int> GetMyTurnID() const override { return boardExists ? std::optional<int>(1) : std::nullopt; }
+  void SetGameData(GameMode, int, std::vector<std::string>, std::vector<std::string>, std::vector<int>,
+                   std::vector<std::string>, std::vector<std::string>, std::vector<std::string>) override {}
+  void SetDiceDataServer(int, int) override {}
+  void SetPlayerMoveServer(int, int, int, const std::string&) override {}
+  void EndTurnServer(int) override {}
+  void HandleMatchEndServerResponse(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void HandleLeaveOnlineGameServer(int, int) override {}
+  void UpdatePlayerEnteredDictionary(const std::string&) override {}
+  void InitiateGameplayServer() override {}
+  void StopResponseTimer() override {}
+};
+
+struct Harness {
+  std::unique_ptr<Engine> engine;
+  std::shared_ptr<FuzzMatch> match = std::make_shared<FuzzMatch>();
+  SocketManager* manager = nullptr;
+
+  Harness() {
+    static char folder[] = "/tmp/quillop-online-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    EngineOptions options;
+    options.dataDir = folder;
+    options.clock = std::make_unique<ManualClock>();
+    options.consoleToStderr = false;
+    engine = std::make_unique<Engine>(std::move(options));
+    engine->services().Provide<Settings>(std::make_shared<Settings>());
+    engine->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(GameServerTransport{
+        [](boost::asio::io_context&, const EngineSettings&, EngineListener& listener) {
+          return std::make_shared<AcceptingEngine>(listener);
+        }}));
+    Database& db = Database::Ensure();
+    db.PutString(Database::Key::USER_ID, "12");
+    db.PutString(Database::Key::GAME_ID, "g-1");
+    manager = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
+    manager->targets.match = match;
+    engine->Step(0.1);
+    engine->Step(0.1);
+    if (!manager->IsSocketConnected()) std::abort();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Harness* harness = new Harness();  // one engine for the whole run, as in the game
+  if (size < 2) return 0;
+  const auto handlers = SocketManager::ResponseHandlers();
+  const auto& handler = handlers[data[0] % handlers.size()];
+  const std::uint8_t flags = data[1];
+  harness->manager->verifyResponseIDs = (flags & 1) != 0;
+  harness->match->state = (flags & 2) != 0 ? ManagerState::GAMEPLAY : ManagerState::LOAD_SCENE;
+  harness->match->boardExists = (flags & 4) != 0;
+  harness->match->myTurnNow = (flags & 8) != 0;
+
+  const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  (harness->manager->*handler.handle)(text);
+  // Delayed start requests run and go; masked call passwords do not pile up from one input to the next.
+  harness->engine->Step(SocketManager::kStartGameDelay + 1);
+  harness->engine->console().guard().ClearSecrets();
+  return 0;
+}

@@ -1,8 +1,9 @@
 #pragma once
 // SocketManager: the game's one client of the game server. It holds one Socket.IO connection for the
 // whole run (opened when the instance starts, to the "gameServerUrl" setting, and reopened by the
-// client after a drop), turns the game's actions into "req_" events and reads the server's "res_"
-// events, handing what they say to the components named in `targets`.
+// client after a drop; "gameServerCaFile" names a PEM file trusted besides the system's store for an
+// https address), turns the game's actions into "req_" events and reads the server's "res_" events,
+// handing what they say to the components named in `targets`.
 //
 // Requests: one JSON object of text members in a fixed order, values from the caller and the stored
 // keys of Database. A request made while the connection is down is dropped by the client with one log

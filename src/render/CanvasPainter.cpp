@@ -71,6 +71,50 @@ void CanvasPainter::DrawShape(const SDL_FRect& dst, const ShapeSpec& spec, Color
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
 }
 
+void CanvasPainter::FillRect(const SDL_FRect& r, Color color) {
+  if (r.w <= 0 || r.h <= 0 || color.a <= 0.001f) return;
+  SDL_SetRenderDrawBlendMode(renderer_, color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+bool CanvasPainter::DrawNineSlice(const SDL_FRect& dst, float radius, float band, Color color) {
+  // Whole pixels, so the pieces meet without seams.
+  float x0 = std::round(dst.x), y0 = std::round(dst.y);
+  float x1 = std::round(dst.x + dst.w), y1 = std::round(dst.y + dst.h);
+  float w = x1 - x0, h = y1 - y0;
+  float c = std::ceil(std::max({radius, band, 1.0f}));
+  if (radius < 0.5f && band <= 0) {
+    FillRect({x0, y0, w, h}, color);
+    return true;
+  }
+  if (2 * c > w || 2 * c > h) return false;
+  ShapeSpec spec;
+  spec.kind = ShapeSpec::Kind::RoundedRect;
+  spec.width = spec.height = static_cast<int>(2 * c);
+  spec.radius = radius;
+  spec.band = band;
+  SDL_Texture* corners = shapes_.Get(spec);
+  if (!corners) return false;
+  Tint(corners, color);
+  int ci = static_cast<int>(c);
+  const SDL_Rect src[4] = {{0, 0, ci, ci}, {ci, 0, ci, ci}, {0, ci, ci, ci}, {ci, ci, ci, ci}};
+  const SDL_FRect at[4] = {{x0, y0, c, c}, {x1 - c, y0, c, c}, {x0, y1 - c, c, c}, {x1 - c, y1 - c, c, c}};
+  for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, corners, &src[i], &at[i]);
+  if (band <= 0) {
+    FillRect({x0 + c, y0, w - 2 * c, h}, color);        // the middle column
+    FillRect({x0, y0 + c, c, h - 2 * c}, color);        // left and right of it
+    FillRect({x1 - c, y0 + c, c, h - 2 * c}, color);
+  } else {
+    float b = std::max(1.0f, std::round(band));
+    FillRect({x0 + c, y0, w - 2 * c, b}, color);        // the band along each edge
+    FillRect({x0 + c, y1 - b, w - 2 * c, b}, color);
+    FillRect({x0, y0 + c, b, h - 2 * c}, color);
+    FillRect({x1 - b, y0 + c, b, h - 2 * c}, color);
+  }
+  return true;
+}
+
 void CanvasPainter::DrawImage(const Image& image, Color tint, float alpha) {
   const RectTransform* rt = image.rectTransform();
   if (!rt) return;
@@ -166,12 +210,16 @@ void CanvasPainter::DrawImage(const Image& image, Color tint, float alpha) {
     DrawShape(dst, spec, color, angle, pivot);
     return;
   }
-  if (color.a > 0.001f) DrawShape(dst, spec, color, angle, pivot);
-  if (image.outline > 0 && image.outlineColor.a > 0) {
+  Color outline = image.outlineColor;
+  outline.a *= alpha;
+  bool hasOutline = image.outline > 0 && outline.a > 0.001f;
+  bool upright = std::fabs(angle) < 0.01f && image.shape == Image::Shape::Rectangle && spec.fill >= 1;
+  if (color.a > 0.001f && !(upright && DrawNineSlice(dst, spec.radius, 0, color))) {
+    DrawShape(dst, spec, color, angle, pivot);
+  }
+  if (hasOutline) {
     spec.band = image.outline * t_.scale;
-    Color outline = image.outlineColor;
-    outline.a *= alpha;
-    DrawShape(dst, spec, outline, angle, pivot);
+    if (!(upright && DrawNineSlice(dst, spec.radius, spec.band, outline))) DrawShape(dst, spec, outline, angle, pivot);
   }
 }
 

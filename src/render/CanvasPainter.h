@@ -30,6 +30,11 @@ class CanvasPainter {
   void DrawImage(const Image& image, Color tint, float alpha);
   void DrawText(const Text& text, float alpha, double time);
   void DrawShape(const SDL_FRect& dst, const ShapeSpec& spec, Color color, float angle, SDL_FPoint pivot);
+  // An upright rounded rectangle (or its outline band) in nine pieces: four cached corners and plain
+  // rectangles between them, which the software renderer fills far faster than it blends a texture.
+  // False when the rectangle is too small for its corners.
+  bool DrawNineSlice(const SDL_FRect& dst, float radius, float band, Color color);
+  void FillRect(const SDL_FRect& r, Color color);
   void SetClip(bool clipped, const Rect& clip);
 
   SDL_Renderer* renderer_;

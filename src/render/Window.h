@@ -44,6 +44,8 @@ class Window final : public qp::Renderer {
   bool Screenshot(const std::filesystem::path& file, int scale) override;
 
   CanvasTransform transform() const;
+  // The next frame is drawn even if nothing changed.
+  void Invalidate() { exposed_ = true; }
   bool vsyncActive() const { return vsync_; }
   const std::string& rendererName() const { return rendererName_; }
   // Frames actually drawn (identical frames are not drawn again).

@@ -34,6 +34,8 @@ void WorldPainter::Polygon(const std::vector<SDL_FPoint>& points, Color color, S
   for (std::size_t i = 0; i < points.size(); ++i) {
     vertices.push_back({points[i], c, uv ? (*uv)[i] : SDL_FPoint{0, 0}});
   }
+  // Opaque and untextured: no blending, which the software renderer does per pixel.
+  SDL_SetRenderDrawBlendMode(renderer_, !texture && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   std::vector<int> indices;
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     indices.push_back(0);
@@ -51,9 +53,6 @@ bool WorldPainter::Paint(Engine& engine, const CanvasTransform& transform) {
   SDL_FRect area = t_.ToPixels(camera->pixelRect);
   SDL_Rect clip{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
-  Color bg = camera->backgroundColor;
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderFillRectF(renderer_, &area);
 
   struct Item {
     int order;
@@ -61,29 +60,95 @@ bool WorldPainter::Paint(Engine& engine, const CanvasTransform& transform) {
     const MeshRenderer* mesh;
     const ParticleSystem* particles;
   };
-  std::vector<Item> items;
+  std::vector<Item> flat, standing;
   for (GameObject* root : engine.RootObjects()) {
     for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>()) {
       if (!m->isActiveAndEnabled()) continue;
-      items.push_back({m->sortingOrder, camera->WorldToCanvasPoint(m->transform()->position()).z, m, nullptr});
+      bool isFlat = m->shape == MeshRenderer::Shape::Tile || m->shape == MeshRenderer::Shape::Disc;
+      (isFlat ? flat : standing).push_back({m->sortingOrder, camera->WorldToCanvasPoint(m->transform()->position()).z, m, nullptr});
     }
     for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>()) {
       if (!p->isActiveAndEnabled() || !p->isPlaying()) continue;
-      items.push_back({1000, camera->WorldToCanvasPoint(p->transform()->position()).z, nullptr, p});
+      standing.push_back({1000, camera->WorldToCanvasPoint(p->transform()->position()).z, nullptr, p});
     }
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  auto backToFront = [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.depth > b.depth;  // far first
-  });
+  };
+  std::stable_sort(flat.begin(), flat.end(), backToFront);
+  std::stable_sort(standing.begin(), standing.end(), backToFront);
+  std::vector<const MeshRenderer*> layer;
+  for (const Item& item : flat) {
+    if (item.depth > camera->nearClipPlane || camera->orthographic) layer.push_back(item.mesh);
+  }
+  DrawLayer(*camera, layer);
+  SDL_RenderSetClipRect(renderer_, &clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const Item& item : items) {
+  for (const Item& item : standing) {
     if (item.depth <= camera->nearClipPlane && !camera->orthographic) continue;
     if (item.mesh) DrawMesh(*camera, *item.mesh);
     else DrawParticles(*camera, *item.particles);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   return true;
+}
+
+void WorldPainter::DrawLayer(const Camera& camera, const std::vector<const MeshRenderer*>& meshes) {
+  // What the layer shows: the camera, the output and every flat shape's place and look.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  auto mixVector = [&](Vector3 v) { mix(&v, sizeof v); };
+  mixVector(camera.transform()->position());
+  mixVector(camera.transform()->eulerAngles());
+  mix(&camera.fieldOfView, sizeof camera.fieldOfView);
+  mix(&camera.pixelRect, sizeof camera.pixelRect);
+  mix(&camera.backgroundColor, sizeof camera.backgroundColor);
+  mix(&t_.outputWidth, sizeof t_.outputWidth);
+  mix(&t_.outputHeight, sizeof t_.outputHeight);
+  for (const MeshRenderer* m : meshes) {
+    mix(&m, sizeof m);
+    mixVector(m->transform()->position());
+    mixVector(m->transform()->eulerAngles());
+    mixVector(m->size);
+    mix(&m->color, sizeof m->color);
+    mix(&m->outlineColor, sizeof m->outlineColor);
+    const Sprite* sprite = m->sprite.get();
+    mix(&sprite, sizeof sprite);
+    mix(m->label.data(), m->label.size());
+  }
+  bool sizeChanged = !flatLayer_ || flatW_ != t_.outputWidth || flatH_ != t_.outputHeight;
+  if (sizeChanged) {
+    flatLayer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t_.outputWidth, t_.outputHeight));
+    flatW_ = t_.outputWidth;
+    flatH_ = t_.outputHeight;
+  }
+  if (!flatLayer_) {
+    // No render targets here: draw the shapes straight away.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const MeshRenderer* m : meshes) DrawMesh(camera, *m);
+    return;
+  }
+  if (sizeChanged || h != flatSignature_) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, flatLayer_.get());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Color bg = camera.backgroundColor;
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const MeshRenderer* m : meshes) DrawMesh(camera, *m);
+    SDL_SetRenderTarget(renderer_, previous);
+    flatSignature_ = h;
+  }
+  SDL_FRect area = t_.ToPixels(camera.pixelRect);
+  SDL_Rect src{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w), static_cast<int>(area.h)};
+  SDL_Rect dst = src;
+  SDL_SetTextureBlendMode(flatLayer_.get(), SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, flatLayer_.get(), &src, &dst);
 }
 
 void WorldPainter::DrawMesh(const Camera& camera, const MeshRenderer& mesh) {

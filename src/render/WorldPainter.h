@@ -1,8 +1,13 @@
 #pragma once
 // Draws the world's shapes (MeshRenderer) and particle bursts through the main camera, back to front,
-// into the camera's part of the canvas.
+// into the camera's part of the canvas. The flat shapes (tiles and discs: the board) are drawn once into
+// a cached layer, drawn again only when one of them or the camera moves; the standing shapes (tokens,
+// boxes) and the particles are drawn over it every frame.
 
 #include <SDL.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "render/CanvasTransform.h"
 #include "render/RenderCaches.h"
@@ -30,6 +35,7 @@ class WorldPainter {
     float depth;
   };
   Projected Project(const Camera& camera, Vector3 world) const;
+  void DrawLayer(const Camera& camera, const std::vector<const MeshRenderer*>& meshes);
   void DrawMesh(const Camera& camera, const MeshRenderer& mesh);
   void DrawParticles(const Camera& camera, const ParticleSystem& particles);
   void Polygon(const std::vector<SDL_FPoint>& points, Color color, SDL_Texture* texture = nullptr,
@@ -39,6 +45,9 @@ class WorldPainter {
   PictureCache& pictures_;
   TextCache& texts_;
   CanvasTransform t_;
+  TexturePtr flatLayer_;
+  int flatW_ = 0, flatH_ = 0;
+  std::uint64_t flatSignature_ = 0;
 };
 
 }  // namespace qp::render

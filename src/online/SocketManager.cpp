@@ -31,70 +31,23 @@ std::string ResponseLine(const char* label, const std::string& data, int dots = 
   return "The Response of " + std::string(label) + std::string(static_cast<std::size_t>(dots), '.') + data;
 }
 
-// What an empty target stands for: nothing on screen, and no match, so no user ID is a player of it.
-struct NoMatch final : OnlineMatchTarget {
-  bool VerifyUserID(const std::string&) const override { return false; }
-  ManagerState GetCurrentState() const override { return ManagerState::MATCH_END; }
-  int GetCurrentTurnID() const override { return 0; }
-  std::optional<int> GetMyTurnID() const override { return std::nullopt; }
-  void SetGameData(GameMode, int, std::vector<std::string>, std::vector<std::string>, std::vector<int>,
-                   std::vector<std::string>, std::vector<std::string>, std::vector<std::string>) override {}
-  void SetDiceDataServer(int, int) override {}
-  void SetPlayerMoveServer(int, int, int, const std::string&) override {}
-  void EndTurnServer(int) override {}
-  void HandleMatchEndServerResponse(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-  void HandleLeaveOnlineGameServer(int, int) override {}
-  void UpdatePlayerEnteredDictionary(const std::string&) override {}
-  void InitiateGameplayServer() override {}
-  void StopResponseTimer() override {}
-};
-
-struct NoMatchMaking final : MatchMakingTarget {
-  void ShowMenu() override {}
-  void UpdateMenuPanel(const std::string&) override {}
-  void WaitForGameStart() override {}
-  void HideCloseButton() override {}
-  void CloseMenu() override {}
-  void CloseMatchMakingPanel() override {}
-};
-
-struct NoPrivateRoom final : PrivateRoomTarget {
-  void ShowMenu(const std::string&) override {}
-  void SetPublicProfileHolderData(const std::string&) override {}
-  void PlayerLeave(int, const std::string&) override {}
-};
-
-struct NoNotices final : RequestNoticeTarget {
-  void ShowBuddyRequestRecievedNotification(const std::string&) override {}
-  void ShowChallengeRecievedNotification(const std::string&) override {}
-};
-
-struct NoHud final : GameplayHudTarget {
-  void ShowChatMessage(const std::string&, const std::string&) override {}
-  void ShowChatMessage(const std::string&, int) override {}
-  void ShowVideoStreamDisplay() override {}
-  void HideVideoStreamDisplay() override {}
-  void ShowAudioCallNotification(const std::string&, const std::string&) override {}
-  void ShowAudioCallAcceptNotification(const std::string&, const std::string&, bool) override {}
-  void JoinChannelPass(const std::string&) override {}
-  void LeaveChannelOnServerResponse() override {}
-  void ShowVideoCallNotification(const std::string&, const std::string&) override {}
-  void ShowVideoCallAcceptNotification(const std::string&, const std::string&, bool) override {}
-  void StartCall(const std::string&) override {}
-  void DownloadChatAudio(const std::string&, const std::string&) override {}
-};
-
 template <class Target, class Empty>
 Target& Or(const std::shared_ptr<Target>& target) {
   static Empty empty;
   return target ? *target : empty;
 }
 
-OnlineMatchTarget& Match(const SocketTargets& t) { return Or<OnlineMatchTarget, NoMatch>(t.match); }
-MatchMakingTarget& MatchMaking(const SocketTargets& t) { return Or<MatchMakingTarget, NoMatchMaking>(t.matchMaking); }
-PrivateRoomTarget& PrivateRoom(const SocketTargets& t) { return Or<PrivateRoomTarget, NoPrivateRoom>(t.privateRoom); }
-RequestNoticeTarget& Notices(const SocketTargets& t) { return Or<RequestNoticeTarget, NoNotices>(t.notices); }
-GameplayHudTarget& Hud(const SocketTargets& t) { return Or<GameplayHudTarget, NoHud>(t.hud); }
+OnlineMatchTarget& Match(const SocketTargets& t) { return Or<OnlineMatchTarget, NoMatchTarget>(t.match); }
+MatchMakingTarget& MatchMaking(const SocketTargets& t) {
+  return Or<MatchMakingTarget, NoMatchMakingTarget>(t.matchMaking);
+}
+PrivateRoomTarget& PrivateRoom(const SocketTargets& t) {
+  return Or<PrivateRoomTarget, NoPrivateRoomTarget>(t.privateRoom);
+}
+RequestNoticeTarget& Notices(const SocketTargets& t) {
+  return Or<RequestNoticeTarget, NoRequestNoticeTarget>(t.notices);
+}
+GameplayHudTarget& Hud(const SocketTargets& t) { return Or<GameplayHudTarget, NoGameplayHudTarget>(t.hud); }
 
 }  // namespace
 
@@ -199,7 +152,9 @@ std::optional<ServerEvent> SocketManager::Read(const char* handler, const std::s
   return event;
 }
 
-bool SocketManager::Verified(const std::string& id) const { return !verifyResponseIDs || Match(targets).VerifyUserID(id); }
+bool SocketManager::Verified(const std::string& id) const {
+  return !verifyResponseIDs || Match(targets).VerifyUserID(id);
+}
 
 bool SocketManager::InGameplay() const { return Match(targets).GetCurrentState() == ManagerState::GAMEPLAY; }
 
@@ -348,9 +303,8 @@ void SocketManager::ChatMessageEmit(int emojiId, const std::string& message) {
 }
 
 void SocketManager::RequestBuddyEmit(const std::string& _friendId) {
-  Emit("req_buddy_request", {{"session_id", Stored(Key::USER_SESSION_ID)},
-                             {"token", Stored(Key::USER_TOKEN)},
-                             {"friend_id", _friendId}});
+  Emit("req_buddy_request",
+       {{"session_id", Stored(Key::USER_SESSION_ID)}, {"token", Stored(Key::USER_TOKEN)}, {"friend_id", _friendId}});
 }
 
 void SocketManager::AcceptBuddyEmit(const std::string& _fromUserId, const std::string& _toUserId,
@@ -384,9 +338,8 @@ void SocketManager::AcceptChallengeRequestEmit(const std::string& _fromUserId, c
 
 void SocketManager::VideoCallRequestEmit(const std::string& toUserID) {
   Log("To User ID - " + toUserID);
-  Emit("req_videocall", {{"from_user_id", Stored(Key::USER_ID)},
-                         {"to_usr_id", toUserID},
-                         {"game_id", Stored(Key::GAME_ID)}});
+  Emit("req_videocall",
+       {{"from_user_id", Stored(Key::USER_ID)}, {"to_usr_id", toUserID}, {"game_id", Stored(Key::GAME_ID)}});
   Log(Stored(Key::GAME_ID));
 }
 
@@ -399,9 +352,8 @@ void SocketManager::AcceptVideoCallEmit(const std::string& toUserID, bool doAcce
 }
 
 void SocketManager::SendAudioEmit(const std::string& audioURL) {
-  Emit("req_send_audio", {{"game_id", Stored(Key::GAME_ID)},
-                          {"user_id", Stored(Key::USER_ID)},
-                          {"audiofilename", audioURL}});
+  Emit("req_send_audio",
+       {{"game_id", Stored(Key::GAME_ID)}, {"user_id", Stored(Key::USER_ID)}, {"audiofilename", audioURL}});
 }
 
 // ---- responses: tables and rooms ----
@@ -681,9 +633,8 @@ bool SocketManager::ReadBuddyRequests(const char* handler, const ServerEvent& ev
       return false;
     }
     requestBuddyLst.push_back(request);
-    Log("RequestBuddy -> requestBuddyId = " + std::to_string(request.requestBuddyId) +
-        " | requestBuddyName = " + request.requestBuddyName +
-        " | requestBuddyFromUserId = " + std::to_string(request.requestBuddyFromUserId) +
+    Log("RequestBuddy -> requestBuddyId = " + std::to_string(request.requestBuddyId) + " | requestBuddyName = " +
+        request.requestBuddyName + " | requestBuddyFromUserId = " + std::to_string(request.requestBuddyFromUserId) +
         " | requestBuddyToUserId = " + std::to_string(request.requestBuddyToUserId) +
         " | requestBuddyImageURL = " + request.requestBuddyImageURL);
     if (banners) Notices(targets).ShowBuddyRequestRecievedNotification(request.requestBuddyName);
@@ -703,8 +654,8 @@ bool SocketManager::ReadChallenges(const char* handler, const ServerEvent& event
       return false;
     }
     if (MemberText(entry, "to_user_id") != me) continue;
-    RequestChallenge challenge{from, MemberText(entry, "first_name"), from, to, MemberText(entry, "user_image"),
-                               MemberText(entry, "game_code")};
+    RequestChallenge challenge{from, MemberText(entry, "first_name"), from,
+                               to,   MemberText(entry, "user_image"), MemberText(entry, "game_code")};
     requestChallengeLst.push_back(challenge);
     Log("RequestChallenge -> requestChallengeBuddyId = " + std::to_string(challenge.requestChallengeBuddyId) +
         " | requestChallengeBuddyName = " + challenge.requestChallengeBuddyName +

@@ -165,7 +165,8 @@ class SocketManager : public MonoBehaviour {
  private:
   void Connect();
   void Emit(const char* event, std::initializer_list<std::pair<const char*, std::string>> members);
-  void CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee, const std::string& roomName);
+  void CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee,
+                                 const std::string& roomName);
   void Log(const std::string& line) const;
   // The text as a server event, or nothing after the drop line naming `handler`.
   std::optional<online::ServerEvent> Read(const char* handler, const std::string& data) const;

@@ -1,8 +1,7 @@
 #pragma once
 // Where SocketManager hands what the game server said: one interface per component that acts on it,
 // with that component's own operation names, so wiring a component is implementing its interface. A
-// target left empty receives nothing; an empty match target is a match that does not exist, so no user
-// ID belongs to it and it is never in GAMEPLAY.
+// slot left empty acts as the matching No...Target below.
 
 #include <memory>
 #include <optional>
@@ -92,6 +91,60 @@ class GameplayHudTarget {
                                                bool accepted) = 0;
   virtual void StartCall(const std::string& password) = 0;
   virtual void DownloadChatAudio(const std::string& senderId, const std::string& url) = 0;
+};
+
+// What an empty slot stands for: nothing on screen, and no match, so no user ID is a player of it and it
+// is never in GAMEPLAY. A stand-in that acts on only some of the events can start from one of these.
+struct NoMatchTarget : OnlineMatchTarget {
+  bool VerifyUserID(const std::string&) const override { return false; }
+  ManagerState GetCurrentState() const override { return ManagerState::MATCH_END; }
+  int GetCurrentTurnID() const override { return 0; }
+  std::optional<int> GetMyTurnID() const override { return std::nullopt; }
+  void SetGameData(GameMode, int, std::vector<std::string>, std::vector<std::string>, std::vector<int>,
+                   std::vector<std::string>, std::vector<std::string>, std::vector<std::string>) override {}
+  void SetDiceDataServer(int, int) override {}
+  void SetPlayerMoveServer(int, int, int, const std::string&) override {}
+  void EndTurnServer(int) override {}
+  void HandleMatchEndServerResponse(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void HandleLeaveOnlineGameServer(int, int) override {}
+  void UpdatePlayerEnteredDictionary(const std::string&) override {}
+  void InitiateGameplayServer() override {}
+  void StopResponseTimer() override {}
+};
+
+struct NoMatchMakingTarget : MatchMakingTarget {
+  void ShowMenu() override {}
+  void UpdateMenuPanel(const std::string&) override {}
+  void WaitForGameStart() override {}
+  void HideCloseButton() override {}
+  void CloseMenu() override {}
+  void CloseMatchMakingPanel() override {}
+};
+
+struct NoPrivateRoomTarget : PrivateRoomTarget {
+  void ShowMenu(const std::string&) override {}
+  void SetPublicProfileHolderData(const std::string&) override {}
+  void PlayerLeave(int, const std::string&) override {}
+};
+
+struct NoRequestNoticeTarget : RequestNoticeTarget {
+  void ShowBuddyRequestRecievedNotification(const std::string&) override {}
+  void ShowChallengeRecievedNotification(const std::string&) override {}
+};
+
+struct NoGameplayHudTarget : GameplayHudTarget {
+  void ShowChatMessage(const std::string&, const std::string&) override {}
+  void ShowChatMessage(const std::string&, int) override {}
+  void ShowVideoStreamDisplay() override {}
+  void HideVideoStreamDisplay() override {}
+  void ShowAudioCallNotification(const std::string&, const std::string&) override {}
+  void ShowAudioCallAcceptNotification(const std::string&, const std::string&, bool) override {}
+  void JoinChannelPass(const std::string&) override {}
+  void LeaveChannelOnServerResponse() override {}
+  void ShowVideoCallNotification(const std::string&, const std::string&) override {}
+  void ShowVideoCallAcceptNotification(const std::string&, const std::string&, bool) override {}
+  void StartCall(const std::string&) override {}
+  void DownloadChatAudio(const std::string&, const std::string&) override {}
 };
 
 struct SocketTargets {

@@ -7,9 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "NodeServer.h"
 #include "backend/Database.h"
@@ -83,8 +82,9 @@ TEST_F(SocketManagerInterop, EntersTheGameAreaAndReadsTheEchoOfEachRequest) {
 
   // The members arrive in the order sent, and the echoed credentials stay masked in the log.
   manager_->EnterGameAreaEmit();
-  const std::string entered = std::string("The Response of Enter Game Area...............") +
-                              R"({"status":"1","result":{"user_id":"12","session_id":"[redacted]","token":"[redacted]"}})";
+  const std::string entered =
+      std::string("The Response of Enter Game Area...............") +
+      R"({"status":"1","result":{"user_id":"12","session_id":"[redacted]","token":"[redacted]"}})";
   ASSERT_TRUE(Until([&] { return Logged(entered); })) << AllLog();
   EXPECT_EQ(LogCount(kToken) + LogCount(kSession), 0u);
 
@@ -101,8 +101,11 @@ TEST_F(SocketManagerInterop, EntersTheGameAreaAndReadsTheEchoOfEachRequest) {
   EXPECT_EQ(manager_->moveUpdateTokenId, "3");
 
   manager_->ChatMessageEmit(-1, "Zo\xc3\xab \xe2\x99\xa5");
-  ASSERT_TRUE(Until([&] { return LogCount(R"("message":"Zo)" "\xc3\xab \xe2\x99\xa5" R"(","from_name":"Asha","imoji_id":"-1")") == 1; }))
-      << AllLog();
+  ASSERT_TRUE(Until([&] {
+    return LogCount(R"("message":"Zo)"
+                    "\xc3\xab \xe2\x99\xa5"
+                    R"(","from_name":"Asha","imoji_id":"-1")") == 1;
+  })) << AllLog();
 }
 
 TEST_F(SocketManagerInterop, ReconnectsByItselfAfterTheServerRestartsAndSendsNothingAgain) {
@@ -122,14 +125,16 @@ TEST_F(SocketManagerInterop, ReconnectsByItselfAfterTheServerRestartsAndSendsNot
   StartServer({{"port", port}});
   ASSERT_TRUE(Until([&] { return LogCount("Hello, Again! ") == 1; })) << AllLog();
   const auto lines = t.log().lines();
-  const auto again = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Hello, Again! ", 0) == 0; });
+  const auto again =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Hello, Again! ", 0) == 0; });
   ASSERT_NE(again, lines.end());
   EXPECT_GE(std::stoi(again->substr(14)), 1) << *again;
   EXPECT_TRUE(manager_->IsSocketConnected());
   EXPECT_EQ(LogCount("Hello, Socket.io~"), 2u);
 
   // Nothing was queued or repeated: only a new request gets a new answer.
-  StepFramesUntil(t.engine(), [] { return false; }, std::chrono::milliseconds(300));
+  StepFramesUntil(
+      t.engine(), [] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(LogCount("The Response of Enter Game Area"), 1u) << AllLog();
   manager_->EnterGameAreaEmit();
   ASSERT_TRUE(Until([&] { return LogCount("The Response of Enter Game Area") == 2; })) << AllLog();

@@ -44,7 +44,7 @@ struct AcceptingEngine final : EngineConnection {
 };
 
 // A two-player match of users 12 and 17.
-struct FuzzMatch final : OnlineMatchTarget {
+struct FuzzMatch final : NoMatchTarget {
   ManagerState state = ManagerState::LOAD_SCENE;
   bool boardExists = false;
   bool myTurnNow = false;
@@ -53,16 +53,6 @@ struct FuzzMatch final : OnlineMatchTarget {
   ManagerState GetCurrentState() const override { return state; }
   int GetCurrentTurnID() const override { return myTurnNow ? 1 : 2; }
   std::optional<int> GetMyTurnID() const override { return boardExists ? std::optional<int>(1) : std::nullopt; }
-  void SetGameData(GameMode, int, std::vector<std::string>, std::vector<std::string>, std::vector<int>,
-                   std::vector<std::string>, std::vector<std::string>, std::vector<std::string>) override {}
-  void SetDiceDataServer(int, int) override {}
-  void SetPlayerMoveServer(int, int, int, const std::string&) override {}
-  void EndTurnServer(int) override {}
-  void HandleMatchEndServerResponse(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-  void HandleLeaveOnlineGameServer(int, int) override {}
-  void UpdatePlayerEnteredDictionary(const std::string&) override {}
-  void InitiateGameplayServer() override {}
-  void StopResponseTimer() override {}
 };
 
 struct Harness {
@@ -80,8 +70,8 @@ struct Harness {
     options.consoleToStderr = false;
     engine = std::make_unique<Engine>(std::move(options));
     engine->services().Provide<Settings>(std::make_shared<Settings>());
-    engine->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(GameServerTransport{
-        [](boost::asio::io_context&, const EngineSettings&, EngineListener& listener) {
+    engine->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(
+        GameServerTransport{[](boost::asio::io_context&, const EngineSettings&, EngineListener& listener) {
           return std::make_shared<AcceptingEngine>(listener);
         }}));
     Database& db = Database::Ensure();

@@ -32,8 +32,8 @@ TEST(ServerEventTest, MembersReadAsText) {
   const struct {
     const char* key;
     const char* text;
-  } cases[] = {{"s", "Ring07"}, {"n", "42"}, {"neg", "-3"}, {"f", "2.5"}, {"b", "false"}, {"z", ""},
-               {"o", ""},       {"a", ""},   {"absent", ""}, {"u", "Zo\xc3\xab"}};
+  } cases[] = {{"s", "Ring07"}, {"n", "42"}, {"neg", "-3"}, {"f", "2.5"},   {"b", "false"},
+               {"z", ""},       {"o", ""},   {"a", ""},     {"absent", ""}, {"u", "Zo\xc3\xab"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(event->Text(c.key), c.text);
@@ -61,9 +61,9 @@ TEST(ServerEventTest, IntegersAreDecimalTextInIntRange) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"4", 4},           {"-1", -1},          {"0", 0},           {"007", 7},       {"2147483647", 2147483647},
-      {"2147483648", {}}, {"-2147483649", {}}, {"", {}},           {"+4", {}},       {" 4", {}},
-      {"4 ", {}},         {"4.0", {}},         {"1e2", {}},        {"0x10", {}},     {"-", {}},
+      {"4", 4},           {"-1", -1},          {"0", 0},    {"007", 7},   {"2147483647", 2147483647},
+      {"2147483648", {}}, {"-2147483649", {}}, {"", {}},    {"+4", {}},   {" 4", {}},
+      {"4 ", {}},         {"4.0", {}},         {"1e2", {}}, {"0x10", {}}, {"-", {}},
       {"six", {}},
   };
   for (const auto& c : cases) {

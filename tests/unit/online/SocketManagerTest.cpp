@@ -45,11 +45,7 @@ struct ScriptedEngine : EngineConnection {
 };
 
 // Every target at once: each call is written down as one line, and the match answers from its fields.
-struct Targets final : OnlineMatchTarget,
-                       MatchMakingTarget,
-                       PrivateRoomTarget,
-                       RequestNoticeTarget,
-                       GameplayHudTarget {
+struct Targets final : OnlineMatchTarget, MatchMakingTarget, PrivateRoomTarget, RequestNoticeTarget, GameplayHudTarget {
   std::vector<std::string> calls;
   std::vector<std::string> players{"12", "17"};
   ManagerState state = ManagerState::GAMEPLAY;
@@ -85,7 +81,8 @@ struct Targets final : OnlineMatchTarget,
         origin);
   }
   void EndTurnServer(int turn) override { Add("EndTurnServer " + std::to_string(turn)); }
-  void HandleMatchEndServerResponse(const std::vector<std::string>& ranks, const std::vector<std::string>& coins) override {
+  void HandleMatchEndServerResponse(const std::vector<std::string>& ranks,
+                                    const std::vector<std::string>& coins) override {
     Add("HandleMatchEndServerResponse " + Join(ranks) + " " + Join(coins));
   }
   void HandleLeaveOnlineGameServer(int count, int turn) override {
@@ -110,7 +107,9 @@ struct Targets final : OnlineMatchTarget,
   void ShowChallengeRecievedNotification(const std::string& name) override { Add("ChallengeBanner " + name); }
 
   void ShowChatMessage(const std::string& id, const std::string& text) override { Add("ChatText " + id + " " + text); }
-  void ShowChatMessage(const std::string& id, int emoji) override { Add("ChatEmoji " + id + " " + std::to_string(emoji)); }
+  void ShowChatMessage(const std::string& id, int emoji) override {
+    Add("ChatEmoji " + id + " " + std::to_string(emoji));
+  }
   void ShowVideoStreamDisplay() override { Add("ShowVideoStreamDisplay"); }
   void HideVideoStreamDisplay() override { Add("HideVideoStreamDisplay"); }
   void ShowAudioCallNotification(const std::string& caller, const std::string& called) override {
@@ -142,8 +141,8 @@ class SocketManagerTest : public ::testing::Test {
     auto settings = std::make_shared<Settings>();
     settings->Set("gameServerUrl", "http://127.0.0.1:4999");
     t->services().Provide<Settings>(settings);
-    t->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(GameServerTransport{
-        [this](boost::asio::io_context&, const EngineSettings& s, EngineListener& listener) {
+    t->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(
+        GameServerTransport{[this](boost::asio::io_context&, const EngineSettings& s, EngineListener& listener) {
           engineSettings = s;
           engines.push_back(std::make_shared<ScriptedEngine>(listener));
           return engines.back();
@@ -174,9 +173,7 @@ class SocketManagerTest : public ::testing::Test {
     t.Frame();
   }
   // The same with a text argument (a JSON string), for texts that are not JSON.
-  void ReceiveText(const std::string& event, const std::string& text) {
-    Receive(event, nlohmann::json(text).dump());
-  }
+  void ReceiveText(const std::string& event, const std::string& text) { Receive(event, nlohmann::json(text).dump()); }
 
   const std::vector<std::string>& Sent() const { return engines.back()->sent; }
   // What was sent after the namespace handshake.
@@ -247,13 +244,15 @@ TEST_F(SocketManagerTest, RequestsCarryTheirMembersInOrder) {
       {"EnterGameAreaEmit", [](SocketManager& m) { m.EnterGameAreaEmit(); },
        R"(["req_enter_gamearea",{"user_id":"12",)" + S + "," + T + "}]"},
       {"CreateTable", [](SocketManager& m) { m.CreateTable(4, "B", "1,000"); },
-       R"(["req_create_table",{)" + S + "," + T + R"(,"table_type":"4","user_id":"12","color_code":"B","entry_fee":"1,000"}])"},
+       R"(["req_create_table",{)" + S + "," + T +
+           R"(,"table_type":"4","user_id":"12","color_code":"B","entry_fee":"1,000"}])"},
       {"LeaveRoomRequest", [](SocketManager& m) { m.LeaveRoomRequest(); },
        R"(["req_leave_table",{)" + S + "," + T + R"(,"game_id":"g-77"}])"},
       {"PrivateCreateTableEmit", [](SocketManager& m) { m.PrivateCreateTableEmit("Y", "500", "Den"); },
        R"(["req_create_private_table",{)" + S + R"(,"user_id":"12",)" + T +
            R"(,"table_type":"4","color_code":"Y","entry_fee":"500","room_name":"Den"}])"},
-      {"PrivateCreateTableChallengeEmit", [](SocketManager& m) { m.PrivateCreateTableChallengeEmit("R", "500", "Private Room", "31"); },
+      {"PrivateCreateTableChallengeEmit",
+       [](SocketManager& m) { m.PrivateCreateTableChallengeEmit("R", "500", "Private Room", "31"); },
        R"(["req_create_private_table",{)" + S + R"(,"user_id":"12",)" + T +
            R"(,"table_type":"4","color_code":"R","entry_fee":"500","room_name":"Private Room"}])"},
       {"PrivateJoinTableRequestEmit", [](SocketManager& m) { m.PrivateJoinTableRequestEmit("G", "K7Q2"); },
@@ -279,7 +278,9 @@ TEST_F(SocketManagerTest, RequestsCarryTheirMembersInOrder) {
            R"(,"game_id":"g-77","message":"gg \"wp\" é","from_name":"Asha","imoji_id":"-1"}])"},
       {"ChatMessageEmit of broken text", [](SocketManager& m) { m.ChatMessageEmit(3, "a\xff"); },
        R"(["req_chat",{)" + S + R"(,"user_id":"12",)" + T +
-           R"(,"game_id":"g-77","message":"a)" "\xef\xbf\xbd" R"(","from_name":"Asha","imoji_id":"3"}])"},
+           R"(,"game_id":"g-77","message":"a)"
+           "\xef\xbf\xbd"
+           R"(","from_name":"Asha","imoji_id":"3"}])"},
       {"RequestBuddyEmit", [](SocketManager& m) { m.RequestBuddyEmit("17"); },
        R"(["req_buddy_request",{)" + S + "," + T + R"(,"friend_id":"17"}])"},
       {"AcceptBuddyEmit", [](SocketManager& m) { m.AcceptBuddyEmit("17", "12", "C"); },
@@ -375,8 +376,8 @@ TEST_F(SocketManagerTest, EveryHandlerLogsItsLabelDotsAndTheEvent) {
     const Strings lines = t.log().lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), std::string(c.line) + "no json <3");
-    const bool dropsIt = c.line[0] != '\0' && std::string(c.event) != "res_enter_gamearea" &&
-                         std::string(c.event) != "res_disconnect";
+    const bool dropsIt =
+        c.line[0] != '\0' && std::string(c.event) != "res_enter_gamearea" && std::string(c.event) != "res_disconnect";
     EXPECT_EQ(lines.size(), dropsIt ? 2u : 1u) << t.log().lines().back();
     if (dropsIt) {
       EXPECT_NE(lines.back().find("not a JSON object, event dropped"), std::string::npos) << lines.back();
@@ -391,7 +392,8 @@ TEST_F(SocketManagerTest, OnlyAStatusWhoseTextIsOneIsApplied) {
   const struct {
     const char* status;
     bool applied;
-  } cases[] = {{R"("1")", true}, {"1", true}, {R"("0")", false}, {"0", false}, {"1.0", false}, {"true", false}, {"null", false}};
+  } cases[] = {{R"("1")", true}, {"1", true},     {R"("0")", false}, {"0", false},
+               {"1.0", false},   {"true", false}, {"null", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     Receive("res_end_turn", std::string(R"({"status":)") + c.status + R"(,"result":{"user_id":"12","turn_id":"2"}})");
@@ -405,12 +407,13 @@ TEST_F(SocketManagerTest, OnlyAStatusWhoseTextIsOneIsApplied) {
 TEST_F(SocketManagerTest, MatchEventsClearTheirFieldsOnEntry) {
   Boot();
   const auto fields = [&] {
-    return Strings{manager->diceUpdateTurnId, manager->diceUpdateDiceAmount, manager->moveUpdateTurnId,
+    return Strings{manager->diceUpdateTurnId,  manager->diceUpdateDiceAmount, manager->moveUpdateTurnId,
                    manager->moveUpdateTokenId, manager->moveUpdateDiceAmount, manager->endTurnId};
   };
   Receive("res_dice_update", R"({"status":"1","result":{"user_id":"12","turn_id":"1","dice_value":"6"}})");
-  Receive("res_move_update",
-          R"({"status":"1","result":{"user_id":"12","turn_id":"1","token_id":"2","dice_value":"6","origin_value":"SpawnR2"}})");
+  Receive(
+      "res_move_update",
+      R"({"status":"1","result":{"user_id":"12","turn_id":"1","token_id":"2","dice_value":"6","origin_value":"SpawnR2"}})");
   Receive("res_end_turn", R"({"status":"1","result":{"user_id":"12","turn_id":"1"}})");
   EXPECT_EQ(fields(), (Strings{"1", "6", "1", "2", "6", "1"}));
   EXPECT_EQ(manager->moveUpdateOriginNode, "SpawnR2");
@@ -447,7 +450,8 @@ TEST_F(SocketManagerTest, MalformedEventsAreDroppedOneByOneWithOneLine) {
   } cases[] = {
       {"res_dice_update", R"({"status":"1","result":{"user_id":"12","turn_id":"1","dice_value":"6.0"}})",
        R"(SocketManager -> DiceUpdateOn -> dice_value = "6.0", event dropped)"},
-      {"res_move_update", R"({"status":"1","result":{"user_id":"12","turn_id":"1","dice_value":"6","origin_value":"Ring01"}})",
+      {"res_move_update",
+       R"({"status":"1","result":{"user_id":"12","turn_id":"1","dice_value":"6","origin_value":"Ring01"}})",
        R"(SocketManager -> MoveUpdateOn -> token_id = "", event dropped)"},
       {"res_end_turn", R"({"status":"1","result":{"user_id":"twelve","turn_id":"1"}})",
        R"(SocketManager -> EndTurnOn -> user_id = "twelve", event dropped)"},
@@ -457,10 +461,12 @@ TEST_F(SocketManagerTest, MalformedEventsAreDroppedOneByOneWithOneLine) {
        R"(SocketManager -> LeavePrivateTableResponse -> user_id = "", event dropped)"},
       {"res_chat", R"({"status":"1","result":{"user_id":"12","imoji_id":"smile","message":""}})",
        R"(SocketManager -> ChatMessageResponse -> imoji_id = "smile", event dropped)"},
-      {"res_game_start", R"({"status":"1","result":{"game_players":[{"player_id":"12","turn_id":"1"},{"player_id":"17","turn_id":"B"}]}})",
+      {"res_game_start",
+       R"({"status":"1","result":{"game_players":[{"player_id":"12","turn_id":"1"},{"player_id":"17","turn_id":"B"}]}})",
        R"(SocketManager -> GameStartResponse -> a seat with turn_id = "B", event dropped)"},
       {"res_dice_update", R"([{"status":"1"}])", "SocketManager -> DiceUpdateOn -> not a JSON object, event dropped"},
-      {"res_chat", R"("{\"status\":\"1\",")", "SocketManager -> ChatMessageResponse -> not a JSON object, event dropped"},
+      {"res_chat", R"("{\"status\":\"1\",")",
+       "SocketManager -> ChatMessageResponse -> not a JSON object, event dropped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -486,24 +492,33 @@ TEST_F(SocketManagerTest, TheMembershipSwitchGuardsMatchEventsCallsAndVideo) {
     const char* json;
     Strings applied;
   } cases[] = {
-      {"res_dice_update", R"({"status":"1","result":{"user_id":"99","turn_id":"1","dice_value":"6"}})",
+      {"res_dice_update",
+       R"({"status":"1","result":{"user_id":"99","turn_id":"1","dice_value":"6"}})",
        {"SetDiceDataServer 1 6", "StopResponseTimer"}},
       {"res_move_update",
        R"({"status":"1","result":{"user_id":"99","turn_id":"1","token_id":"0","dice_value":"6","origin_value":"SpawnR0"}})",
        {"SetPlayerMoveServer 1 0 6 SpawnR0", "StopResponseTimer"}},
-      {"res_end_turn", R"({"status":"1","result":{"user_id":"99","turn_id":"1"}})", {"EndTurnServer 1", "StopResponseTimer"}},
-      {"res_end_game", R"({"status":"1","result":{"user_id":"99","players":[{"player_id":"17","coins_won":"900"}]}})",
+      {"res_end_turn",
+       R"({"status":"1","result":{"user_id":"99","turn_id":"1"}})",
+       {"EndTurnServer 1", "StopResponseTimer"}},
+      {"res_end_game",
+       R"({"status":"1","result":{"user_id":"99","players":[{"player_id":"17","coins_won":"900"}]}})",
        {"HandleMatchEndServerResponse 17 900", "StopResponseTimer"}},
-      {"res_chat", R"({"status":"1","result":{"user_id":"99","imoji_id":"-4","message":"12"}})",
+      {"res_chat",
+       R"({"status":"1","result":{"user_id":"99","imoji_id":"-4","message":"12"}})",
        {"ShowAudioCallNotification 99 12"}},
-      {"res_chat", R"({"status":"1","result":{"user_id":"17","imoji_id":"-4","message":"99"}})",
+      {"res_chat",
+       R"({"status":"1","result":{"user_id":"17","imoji_id":"-4","message":"99"}})",
        {"ShowAudioCallNotification 17 99"}},
-      {"res_chat", R"({"status":"1","result":{"user_id":"17","imoji_id":"-5","message":"A99","game_id":"g-77"}})",
+      {"res_chat",
+       R"({"status":"1","result":{"user_id":"17","imoji_id":"-5","message":"A99","game_id":"g-77"}})",
        {"ShowAudioCallAcceptNotification 17 99 accepted", "JoinChannelPass g-77"}},
       {"res_chat", R"({"status":"1","result":{"user_id":"99","imoji_id":"-6"}})", {"LeaveChannelOnServerResponse"}},
-      {"res_videocall", R"({"status":"1","result":{"from_user_id":"12","to_usr_id":"99","password":"pw-long-1"}})",
+      {"res_videocall",
+       R"({"status":"1","result":{"from_user_id":"12","to_usr_id":"99","password":"pw-long-1"}})",
        {"ShowVideoCallNotification 12 99"}},
-      {"res_accept_videocall", R"({"status":"1","result":{"from_user_id":"99","to_usr_id":"12","accept_status":"R"}})",
+      {"res_accept_videocall",
+       R"({"status":"1","result":{"from_user_id":"99","to_usr_id":"12","accept_status":"R"}})",
        {"ShowVideoCallAcceptNotification 99 12 refused"}},
   };
   for (bool on : {true, false}) {
@@ -530,7 +545,8 @@ TEST_F(SocketManagerTest, WithoutAMatchNoUserIdBelongsToIt) {
   manager->targets.match.reset();
   Receive("res_dice_update", R"({"status":"1","result":{"user_id":"12","turn_id":"1","dice_value":"6"}})");
   EXPECT_EQ(manager->diceUpdateTurnId, "");
-  Receive("res_game_start", R"({"status":"1","result":{"game_players":[{"player_id":"12","color_code":"R","turn_id":"1"}]}})");
+  Receive("res_game_start",
+          R"({"status":"1","result":{"game_players":[{"player_id":"12","color_code":"R","turn_id":"1"}]}})");
   EXPECT_EQ(manager->playerId, Strings{"12"}) << "a match start is not refused for want of a match";
   Receive("res_chat", R"({"status":"1","result":{"user_id":"17","imoji_id":"-3","message":"#ResposePlayerEntered"}})");
   EXPECT_EQ(LogCount("I am not yet ready"), 1u);
@@ -574,8 +590,9 @@ TEST_F(SocketManagerTest, EndAndLeaveOfTheMatch) {
   Boot();
   Receive("res_end_game", R"({"status":"1","result":{"user_id":"12","players":[]}})");
   EXPECT_TRUE(Calls().empty()) << "a ranking of nobody is ignored";
-  Receive("res_end_game",
-          R"({"status":"1","result":{"user_id":"17","players":[{"player_id":"17","coins_won":"1800"},{"player_id":"12","coins_won":"0"}]}})");
+  Receive(
+      "res_end_game",
+      R"({"status":"1","result":{"user_id":"17","players":[{"player_id":"17","coins_won":"1800"},{"player_id":"12","coins_won":"0"}]}})");
   EXPECT_EQ(Calls(), (Strings{"HandleMatchEndServerResponse 17,12 1800,0", "StopResponseTimer"}));
   EXPECT_EQ(manager->endGamePlayerRank, (Strings{"17", "12"}));
   EXPECT_EQ(manager->endGameCoinsWon, (Strings{"1800", "0"}));
@@ -606,7 +623,8 @@ TEST_F(SocketManagerTest, ACompleteTableIsStartedFiveSecondsLaterByThePlayerTheS
 
   // This player is named: the start request follows 5 seconds later, not before.
   Receive("res_create_table", R"({"status":"1","result":{"game_id":"t-2","game_status":"C","player_id":"12"}})");
-  EXPECT_EQ(Calls(), (Strings{"MatchMaking.UpdateMenuPanel", "MatchMaking.WaitForGameStart", "MatchMaking.HideCloseButton"}));
+  EXPECT_EQ(Calls(),
+            (Strings{"MatchMaking.UpdateMenuPanel", "MatchMaking.WaitForGameStart", "MatchMaking.HideCloseButton"}));
   EXPECT_EQ(LogCount("Invoking Start Game"), 1u);
   manager->currGameMode = GameMode::PvM;
   t.RunFor(4.9);
@@ -649,7 +667,8 @@ TEST_F(SocketManagerTest, PrivateRoomsAndTheChallengeThatWaitsForOne) {
   EXPECT_EQ(LogCount("The Joiner........................................."), 1u);
   Receive("res_join_private_table", R"({"status":"1","result":{"game_id":"p-6","room_name":"Den","player_id":"12"}})");
   EXPECT_EQ(LogCount("The Creator........................................."), 1u);
-  EXPECT_EQ(Calls(), (Strings{"PrivateRoom.ShowMenu", "PrivateRoom.ShowMenu", "PrivateRoom.SetPublicProfileHolderData"}));
+  EXPECT_EQ(Calls(),
+            (Strings{"PrivateRoom.ShowMenu", "PrivateRoom.ShowMenu", "PrivateRoom.SetPublicProfileHolderData"}));
   EXPECT_EQ(manager->currGameMode, GameMode::OnVsFriends);
   EXPECT_EQ(Database::Ensure().GetString(Key::ROOM_NAME), "Den");
 
@@ -673,7 +692,8 @@ TEST_F(SocketManagerTest, ChatIsDispatchedOnItsCode) {
       {R"({"user_id":"17","imoji_id":"-4","message":"12"})", {"ShowAudioCallNotification 17 12"}},
       {R"({"user_id":"12","imoji_id":"-5","message":"A17","game_id":"g-77"})",
        {"ShowAudioCallAcceptNotification 12 17 accepted", "JoinChannelPass g-77"}},
-      {R"({"user_id":"12","imoji_id":"-5","message":"R17","game_id":"g-77"})", {"ShowAudioCallAcceptNotification 12 17 refused"}},
+      {R"({"user_id":"12","imoji_id":"-5","message":"R17","game_id":"g-77"})",
+       {"ShowAudioCallAcceptNotification 12 17 refused"}},
       {R"({"user_id":"12","imoji_id":"-5","message":"","game_id":"g-77"})", {}},
       {R"({"user_id":"17","imoji_id":"-6"})", {"LeaveChannelOnServerResponse"}},
   };
@@ -691,7 +711,8 @@ TEST_F(SocketManagerTest, ChatIsDispatchedOnItsCode) {
 TEST_F(SocketManagerTest, TheStartHandshakeAnswersAndReports) {
   Boot();
   const auto handshake = [&](const char* message) {
-    Receive("res_chat", std::string(R"({"status":"1","result":{"user_id":"17","imoji_id":"-3","message":")") + message + "\"}}");
+    Receive("res_chat",
+            std::string(R"({"status":"1","result":{"user_id":"17","imoji_id":"-3","message":")") + message + "\"}}");
   };
   targets->state = ManagerState::READY_BOARD;
   handshake("#QueryAllPlayerEntered");
@@ -699,7 +720,8 @@ TEST_F(SocketManagerTest, TheStartHandshakeAnswersAndReports) {
   targets->state = ManagerState::GAMEPLAY;
   handshake("#QueryAllPlayerEntered");
   ASSERT_EQ(Requests().size(), 1u);
-  EXPECT_NE(Requests()[0].find(R"("message":"#ResposePlayerEntered","from_name":"Asha","imoji_id":"-3")"), std::string::npos);
+  EXPECT_NE(Requests()[0].find(R"("message":"#ResposePlayerEntered","from_name":"Asha","imoji_id":"-3")"),
+            std::string::npos);
 
   // The starter (its turn is the current one) notes who answered; the others do not.
   handshake("#ResposePlayerEntered");
@@ -724,7 +746,9 @@ TEST_F(SocketManagerTest, BuddyRequestsReplaceThePendingList) {
   std::vector<std::vector<SocketManager::RequestBuddy>> seen;
   manager->acceptBuddyEvent.AddListener([&](const auto& list) { seen.push_back(list); });
 
-  Receive("res_buddy_request", R"({"result":{"friend_id":"17","requests":[{"id":"1","first_name":"Zed","from_user_id":"5","to_user_id":"17"}]}})");
+  Receive(
+      "res_buddy_request",
+      R"({"result":{"friend_id":"17","requests":[{"id":"1","first_name":"Zed","from_user_id":"5","to_user_id":"17"}]}})");
   EXPECT_TRUE(manager->requestBuddyLst.empty()) << "a request for another player";
   EXPECT_TRUE(Calls().empty());
 
@@ -761,7 +785,8 @@ TEST_F(SocketManagerTest, BuddyRequestsReplaceThePendingList) {
   EXPECT_EQ(Calls(), Strings{"BuddyBanner Ana"});
   EXPECT_EQ(manager->requestBuddyLst.size(), 1u);
   EXPECT_EQ(LogCount(R"(BuddyRequestOn -> a request with id = "x")"), 1u);
-  Receive("res_accept_buddy", R"({"result":{"requests":[{"id":"7","name":"Di","from_user_id":"23","to_user_id":"-"}]}})");
+  Receive("res_accept_buddy",
+          R"({"result":{"requests":[{"id":"7","name":"Di","from_user_id":"23","to_user_id":"-"}]}})");
   EXPECT_TRUE(manager->requestBuddyLst.empty());
   EXPECT_EQ(seen.size(), 1u);
   Receive("res_accept_buddy", R"({"result":{}})");
@@ -795,7 +820,9 @@ TEST_F(SocketManagerTest, ChallengesForThisPlayerAndJoiningAnOpenOne) {
   Receive("res_accept_challange", R"({"status":"1","result":{"game_status":"closed","requests":[]}})");
   EXPECT_EQ(redrawn, std::vector<std::size_t>{0});
   EXPECT_EQ(joins, 0);
-  Receive("res_accept_challange", R"({"result":{"game_status":"open","requests":[{"from_user_id":"33","to_user_id":"12","first_name":"Lea"}]}})");
+  Receive(
+      "res_accept_challange",
+      R"({"result":{"game_status":"open","requests":[{"from_user_id":"33","to_user_id":"12","first_name":"Lea"}]}})");
   EXPECT_EQ(redrawn, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(joins, 1);
   EXPECT_TRUE(Calls().empty()) << "no banners for an answer";
@@ -808,18 +835,21 @@ TEST_F(SocketManagerTest, ChallengesForThisPlayerAndJoiningAnOpenOne) {
   const std::size_t before = Sent().size();
   Receive("res_accept_challange", R"({"result":{"game_status":"open"}})");
   EXPECT_EQ(Sent().size(), before + 1);
-  Receive("res_accept_challange", R"({"result":{"game_status":"open","requests":[{"from_user_id":"3.5","to_user_id":"12"}]}})");
+  Receive("res_accept_challange",
+          R"({"result":{"game_status":"open","requests":[{"from_user_id":"3.5","to_user_id":"12"}]}})");
   EXPECT_EQ(Sent().size(), before + 1);
 }
 
 TEST_F(SocketManagerTest, VideoCallsKeepTheirPasswordOutOfTheLog) {
   Boot();
-  Receive("res_videocall", R"({"status":"1","result":{"from_user_id":"17","to_usr_id":"99","password":"call-s3cr3t-77"}})");
+  Receive("res_videocall",
+          R"({"status":"1","result":{"from_user_id":"17","to_usr_id":"99","password":"call-s3cr3t-77"}})");
   EXPECT_EQ(manager->videoCallPassword, "call-s3cr3t-77") << "stored before the membership test";
   EXPECT_TRUE(Calls().empty());
   Receive("res_videocall", R"({"status":"0","result":{"from_user_id":"17","to_usr_id":"12","password":"other"}})");
   EXPECT_EQ(manager->videoCallPassword, "call-s3cr3t-77") << "a failed request changes nothing";
-  Receive("res_accept_videocall", R"({"status":"1","result":{"from_user_id":"12","to_usr_id":"17","accept_status":"A"}})");
+  Receive("res_accept_videocall",
+          R"({"status":"1","result":{"from_user_id":"12","to_usr_id":"17","accept_status":"A"}})");
   EXPECT_EQ(Calls(), (Strings{"ShowVideoCallAcceptNotification 12 17 accepted", "StartCall call-s3cr3t-77"}));
   manager->AcceptVideoCallEmit("17", true);
   EXPECT_NE(Sent().back().find(R"("password":"call-s3cr3t-77","accept_status":"A")"), std::string::npos);

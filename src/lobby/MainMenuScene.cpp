@@ -161,9 +161,10 @@ Segmented SegmentedTrack(Transform* parent, const std::string& name, Rect rect,
                            theme::kSmallSize, theme::kPrimaryText, TextAnchor::MiddleCenter, true)
                    : nullptr;
   for (std::size_t i = 0; i < choices.size(); ++i) {
+    // Where the chosen button stays under the highlight (a disabled count), its label must read on it.
     s.buttons.push_back(TextButton(s.track->transform(), choices[i].first, choices[i].second,
                                    {part * static_cast<float>(i), 0, part, rect.height}, Color::clear(),
-                                   theme::kTextMuted, theme::kSmallSize));
+                                   titled ? theme::kTextMuted : theme::kText, theme::kSmallSize));
   }
   return s;
 }
@@ -177,6 +178,16 @@ Slider* TabSliderOn(const Segmented& s) {
   for (Button* b : s.buttons) follow->tabs.emplace_back(b->gameObject()->rectTransform());
   follow->highlight = s.highlight;
   return slider;
+}
+
+// Makes a card's contents hang from its top, so the card can change its height under them.
+void PinToTop(GameObject* card, float height) {
+  for (Transform* child : card->transform()->children()) {
+    auto* rt = dynamic_cast<RectTransform*>(child);
+    if (!rt) continue;
+    rt->anchorMin.y = rt->anchorMax.y = 1;
+    rt->anchoredPosition.y -= height;
+  }
 }
 
 std::vector<Ref<GameObject>> Objects(const std::vector<Button*>& buttons) {
@@ -470,9 +481,13 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
 
   Panel(c, "Divider", {kInset, 960, kContent, 4}, theme::kDivider, 2);
   Caption(c, "AccountCaption", "ACCOUNT", {kInset, 870, kContent, 60});
+  // The account rows depend on the login type; the card shrinks to the rows shown.
+  const float accountTop = 850, bottomMargin = 100;
   GameObject* account = GameObject::CreateUI("Account", c);
-  account->rectTransform()->Place({0, 0}, {kInset, 100}, {kContent, 750}, {0, 0});
-  account->AddComponent<StackLayout>();
+  account->rectTransform()->Place({0, 0}, {kInset, accountTop}, {kContent, 0}, {0, 0});
+  auto* stack = account->AddComponent<StackLayout>();
+  stack->fitted = card->rectTransform();
+  stack->fittedBase = h - accountTop + bottomMargin;
   Transform* a = account->transform();
   // The social rows: the whole row is the button, its right-hand text says what it does.
   auto row = [&](const char* name, const char* caption, Color color, Ref<Button>& button, Ref<Text>& text) {
@@ -497,6 +512,7 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
                               theme::kDanger, theme::kTextOnDark);
   settings->nonSocialButton = logout;
   settings->nonSocialButtonText = widgets::ButtonLabel(logout);
+  PinToTop(card, h);
   return settings;
 }
 
@@ -649,7 +665,7 @@ void Builder::QuitPopup(Transform* root, MenuPage* menu) {
   top(Label(w, "Title", "Leaving so soon?", {0, 0, 900, 90}, theme::kTitleSize, theme::kText, TextAnchor::MiddleCenter,
             true),
       -100, {900, 90});
-  top(Label(w, "Body", "Your coins and progress are kept for your next game.", {0, 0, 860, 110}, theme::kBodySize,
+  top(Label(w, "Body", "Your coins and progress are kept.", {0, 0, 860, 110}, theme::kBodySize,
             theme::kTextMuted),
       -220, {860, 110});
   Ref<MenuPage> self(menu);

@@ -54,7 +54,10 @@ void LoadPicture(Ref<Image> target, const std::string& url) {
       ->SetUrl(url, Web::RequestType::GET, Web::ResponseType::IMAGE)
       .SetReferenceImage(std::make_shared<Texture2D>(1, 1))
       .SetOnSuccessDelegate([target](Web& web, const Response& response) {
-        if (target && response.GetImage()) target->sprite = Sprite::Create(response.GetImage());
+        if (target && response.GetImage()) {
+          target->sprite = Sprite::Create(response.GetImage());
+          target->color = Color::white();
+        }
         web.Close();
         HideLoading();
       })

@@ -24,7 +24,8 @@ LoginDataManager::LoginType RememberedLoginType();
 float ExperienceFill(const std::string& progress);
 
 // Shows the loading overlay and downloads the picture at `url` into `target` (the whole picture,
-// centred); the overlay is hidden when the answer arrives. A failed download shows the standard failure
+// centred, untinted, so a target may wait transparent over a placeholder); the overlay is hidden when
+// the answer arrives. A failed download shows the standard failure
 // alert and leaves the picture as it was. An empty URL (no picture) only hides the overlay.
 void LoadPicture(Ref<Image> target, const std::string& url);
 

@@ -1,0 +1,229 @@
+// The lobby against the real reference server (a fresh database on a free loopback port per test):
+// a player logs in through the login scene, and the main menu's calls reach the backend: the strip and
+// the picture, the coin keys, the statistics refresh, the phone number and the Facebook connect with
+// the local social login's proof.
+
+#include <gtest/gtest.h>
+
+#include "LobbyFixture.h"
+#include "backend/Answer.h"
+#include "backend/ApiAnswers.h"
+#include "backend/ApiRequests.h"
+#include "backend/BackendServices.h"
+#include "backend/Configuration.h"
+#include "backend/LoginScene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "shell/Loading.h"
+#include "support/ReferenceServer.h"
+
+namespace qp::test {
+namespace {
+
+using GWebUtility::Response;
+using GWebUtility::Web;
+
+constexpr const char* kLogin = "LoginCanvas/LoginPanel/";
+constexpr const char* kNumberWindow = "MainMenuCanvas/ProfilePanel/EditNumberWindow";
+
+class LobbyServerTest : public LobbyFixture {
+ protected:
+  void SetUp() override {
+    device->networkReachable = true;
+    std::string error;
+    ReferenceServerOptions options;
+    options.environment = {{"QUILLOP_AUTH_RATE_LIMIT", "100000"},
+                           {"QUILLOP_SCRYPT_COST", "1024"},
+                           {"QUILLOP_FREE_CREDITS", "1"},
+                           {"QUILLOP_AI_REWARD_INTERVAL_SECONDS", "0"}};
+    server = ReferenceServer::Start(options, &error);
+    ASSERT_TRUE(server) << error;
+    LobbyFixture::SetUp();
+    http::ClientOptions http;
+    http.connectTimeoutMs = 3000;
+    http.stallTimeoutMs = 5000;
+    backend::InstallHttpClient(t.engine(), http);
+    t->sceneManager().Register({kLoginScene, "Login", BuildLoginScene, {}});
+  }
+
+  bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return StepFramesUntil(t.engine(), done, timeout);
+  }
+  void Settle(double seconds) {
+    const double end = t->time().time + seconds;
+    StepFramesUntil(t.engine(), [&] { return t->time().time >= end; }, std::chrono::seconds(20));
+  }
+
+  // The login scene pointed at this server.
+  void OpenLogin() {
+    t->sceneManager().LoadScene(kLoginScene);
+    t.Frame();
+    std::string error;
+    auto config = Configuration::Read(Configuration::ResourceFile(QUILLOP_RESOURCE_DIR), &error);
+    ASSERT_TRUE(config) << error;
+    (*config)["API"]["DOMAIN"] = server->apiBase();
+    Configuration::Instance->SetConfiguration(*config);
+    t.Frame();
+  }
+  // Logs in through the login scene and waits for the strip's refresh.
+  void LogInAsGuest() {
+    OpenLogin();
+    Press(std::string(kLogin) + "GuestButton");
+    ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; })) << Alert() << server->Output();
+    WaitForTheStrip();
+  }
+  void LogInByEmail(const std::string& email) {
+    bool created = false;
+    OpenLogin();
+    api::SignUpEmail("Ann", email, "Secret1!")
+        ->SetOnSuccessDelegate([&](Web& web, const Response&) {
+          created = true;
+          web.Close();
+        })
+        .SetOnFailureDelegate([](Web& web, const Response&) { web.Close(); })
+        .Connect(false);
+    ASSERT_TRUE(Until([&] { return created; }));
+    GameObject::Find(std::string(kLogin) + "Email")->GetComponent<InputField>()->set_text(email);
+    GameObject::Find(std::string(kLogin) + "Password")->GetComponent<InputField>()->set_text("Secret1!");
+    Press(std::string(kLogin) + "LoginButton");
+    ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; })) << Alert() << server->Output();
+    WaitForTheStrip();
+  }
+  void WaitForTheStrip() {
+    Settle(2.2);
+    ASSERT_TRUE(Until([&] { return !Loading::Instance->isShown(); })) << "the picture's download ends the wait";
+  }
+  // Sends a call as a screen does and waits for its answer.
+  Answer Call(Web* web) {
+    Answer answer;
+    bool done = false;
+    web->SetOnSuccessDelegate([&](Web& w, const Response& r) {
+         answer = Answer::Parse(r.GetText());
+         done = true;
+         w.Close();
+       })
+        .SetOnFailureDelegate([&](Web& w, const Response& r) {
+          answer = Answer::Parse(r.GetText());
+          done = true;
+          w.Close();
+        })
+        .Connect(false);
+    EXPECT_TRUE(Until([&] { return done; }));
+    return answer;
+  }
+  // The balance the server holds.
+  std::string ServerCoins() { return Call(api::GetUserStats()).Text({"result", 0, "coins"}); }
+  std::string CoinText() { return TextAt(std::string(kMenu) + "TopBar/Coins/CoinValue"); }
+  InputField* NumberInput() { return Object(std::string(kNumberWindow) + "/Card/NumberInput")->GetComponent<InputField>(); }
+
+  std::unique_ptr<ReferenceServer> server;
+};
+
+TEST_F(LobbyServerTest, AGuestReachesTheMenuWithItsNameCoinsAndPicture) {
+  LogInAsGuest();
+  const std::string name = Stored(Key::USER_NAME);
+  EXPECT_EQ(name.rfind("Guest", 0), 0u) << name;
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/UserName"), name);
+  EXPECT_EQ(CoinText(), "2000");
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/LevelBadge/XPLevel"), "1");
+  Image* picture = Object(std::string(kMenu) + "TopBar/ProfileButton/Picture")->GetComponent<Image>();
+  ASSERT_TRUE(picture->sprite && picture->sprite->texture);
+  EXPECT_GT(picture->sprite->texture->width(), 1) << "the account's generated picture";
+  EXPECT_EQ(Alert(), "");
+  EXPECT_EQ(games->signInCount, 0);
+}
+
+TEST_F(LobbyServerTest, TheCoinKeysChangeTheBalanceOnTheServerAndAFailureLeavesItAsItWas) {
+  LogInAsGuest();
+  PressKey(KeyCode::A);
+  ASSERT_TRUE(Until([&] { return CoinText() == "2100"; })) << CoinText();
+  EXPECT_EQ(Stored(Key::COIN), "2100");
+  EXPECT_EQ(ServerCoins(), "2100");
+  EXPECT_TRUE(t.log().Contains("The Coin............2100"));
+  PressKey(KeyCode::D);
+  PressKey(KeyCode::D);
+  ASSERT_TRUE(Until([&] { return CoinText() == "1900"; })) << CoinText();
+  EXPECT_EQ(ServerCoins(), "1900");
+
+  server->Kill();
+  t.log().Clear();
+  PressKey(KeyCode::A);
+  ASSERT_TRUE(Until([&] { return t.log().Contains("Failure................"); }));
+  EXPECT_EQ(Stored(Key::COIN), "1900");
+  EXPECT_EQ(CoinText(), "1900");
+  EXPECT_EQ(Alert(), "") << "a failed coin change is only logged";
+  EXPECT_FALSE(Loading::Instance->isShown());
+}
+
+TEST_F(LobbyServerTest, OpeningTheProfileShowsTheStatisticsTheServerHoldsNow) {
+  LogInAsGuest();
+  // A result recorded behind the menu's back: the store still holds the login's figures.
+  ASSERT_EQ(Call(api::SaveAiGame(true)).status(), "1");
+  ASSERT_EQ(Call(api::SaveAiGame(false)).status(), "1");
+  EXPECT_EQ(Stored(Key::MOBILE_WIN), "0");
+  Open(std::string(kMenu) + "TopBar/ProfileButton");
+  Settle(2.1);
+  EXPECT_EQ(TextAt(std::string(kProfile) + "MobileStats/Wins"), "1");
+  EXPECT_EQ(TextAt(std::string(kProfile) + "MobileStats/Losses"), "1");
+  EXPECT_EQ(TextAt(std::string(kProfile) + "CoinValue"), ServerCoins());
+  EXPECT_EQ(Stored(Key::MOBILE_WIN), "1");
+  EXPECT_TRUE(t.log().Contains("The user stats Success................"));
+  EXPECT_EQ(Alert(), "");
+}
+
+TEST_F(LobbyServerTest, APhoneNumberIsStoredWhenTheServerTakesItAndTheWindowStaysOpenWhenItDoesNot) {
+  LogInAsGuest();
+  Open(std::string(kMenu) + "TopBar/ProfileButton");
+  Press(std::string(kProfile) + "EditNumberButton");
+  NumberInput()->set_text("0123456789");
+  Press(std::string(kNumberWindow) + "/Card/SaveButton");
+  ASSERT_TRUE(Until([&] { return !Shown(kNumberWindow); })) << Alert();
+  EXPECT_EQ(Stored(Key::MOBILE_NUMBER), "0123456789");
+  EXPECT_EQ(TextAt(std::string(kProfile) + "NumberText"), "0123456789");
+  EXPECT_TRUE(t.log().Contains("Updated Mobile Number -> 0123456789"));
+
+  // Ten characters, but not a number the server takes.
+  Press(std::string(kProfile) + "EditNumberButton");
+  NumberInput()->set_text("abcdefghij");
+  Press(std::string(kNumberWindow) + "/Card/SaveButton");
+  ASSERT_TRUE(Until([&] { return !Alert().empty(); }));
+  EXPECT_EQ(Alert(), "Couldn't update mobile number");
+  EXPECT_TRUE(Shown(kNumberWindow));
+  EXPECT_EQ(Stored(Key::MOBILE_NUMBER), "0123456789");
+  EXPECT_FALSE(Loading::Instance->isShown());
+}
+
+TEST_F(LobbyServerTest, ConnectingFacebookFromTheSettingsAttachesTheSocialAccountWithANewSession) {
+  social->profile.friendIds = {"fb.friend.1", "fb.friend.2"};
+  LogInByEmail("ann@example.com");
+  const std::string oldToken = Stored(Key::USER_TOKEN);
+  Open(std::string(kMenu) + "TopBar/SettingsButton");
+  ASSERT_EQ(TextAt(std::string(kAccount) + "FacebookButton/Text"), "LOGIN");
+  Press(std::string(kAccount) + "FacebookButton");
+  ASSERT_TRUE(Until([&] { return !Alert().empty(); }));
+  EXPECT_EQ(Alert(), "Facebook account connected") << server->Output();
+  EXPECT_TRUE(t.log().Contains("FacebookConnect->Friend IDs CSV is NOT NULL"));
+  EXPECT_EQ(Stored(Key::IS_ALREADY_FACEBOOK_LOGIN), "1");
+  const std::string newToken = Stored(Key::USER_TOKEN);
+  EXPECT_FALSE(newToken.empty());
+  EXPECT_NE(newToken, oldToken) << "the connect hands out a new session";
+  EXPECT_EQ(Call(api::GetUserStats()).status(), "1") << "and the stored session is the one the server knows";
+  EXPECT_EQ(LoginDataManager::reference->GetLoginType(), LoginType::EMAIL) << "the remembered login stays";
+}
+
+TEST_F(LobbyServerTest, AProofSignedWithAnotherKeyIsRefusedAndTheSessionKept) {
+  social = std::make_shared<LocalSocialLogin>("a-key-the-server-does-not-share",
+                                              SocialLogin::Profile{"fb.ann.1001", "Ann", "Example", "", {}});
+  t->services().Provide<SocialLogin>(social);
+  LogInByEmail("ann@example.com");
+  const std::string oldToken = Stored(Key::USER_TOKEN);
+  Open(std::string(kMenu) + "TopBar/SettingsButton");
+  Press(std::string(kAccount) + "FacebookButton");
+  ASSERT_TRUE(Until([&] { return !Alert().empty(); }));
+  EXPECT_EQ(Alert(), "Facebook Login Failure");
+  EXPECT_EQ(Stored(Key::USER_TOKEN), oldToken);
+  EXPECT_EQ(Call(api::GetUserStats()).status(), "1");
+}
+
+}  // namespace
+}  // namespace qp::test

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "lobby/MainMenuScene.h"
 #include "match/GameplayScene.h"
+#include "online/SocketManager.h"
 #include "shell/ShellScene.h"
 
 namespace qp {
@@ -16,6 +17,8 @@ bool RegisterScenes(Engine& engine, std::string* error) {
   scenes.Register({kStartUpScene, "StartUp", [](Engine& e) {
                      BuildStartUpScene(e);
                      BuildMatchObjects(e);
+                     // The one connection to the game server, kept for the whole run.
+                     GameObject::Create("SocketManager")->AddComponent<SocketManager>();
                    }, {}});
   scenes.Register({kLoginScene, "Login", BuildLoginScene, {}});
   scenes.Register({kMainMenuScene, "MainMenu", BuildMainMenuScene, {}});

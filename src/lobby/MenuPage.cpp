@@ -10,6 +10,7 @@
 #include "engine/SingleInstance.h"
 #include "lobby/GamesServiceCalls.h"
 #include "lobby/MenuActions.h"
+#include "online/SocketManager.h"
 #include "shell/GLog.h"
 #include "shell/SoundManager.h"
 
@@ -71,6 +72,7 @@ void MenuPage::SetInfoDetails() {
   if (xpValue) xpValue->fillAmount = lobby::ExperienceFill(Stored(Key::XP_VALUE));
   LoadImage(Stored(Key::USER_IMAGE));
   GetPendingTime();
+  if (SocketManager::Instance) SocketManager::Instance->EnterGameAreaEmit();
   long long coins = 0;
   const std::string balance = Stored(Key::COIN);
   const auto [end, error] = std::from_chars(balance.data(), balance.data() + balance.size(), coins);

@@ -14,7 +14,9 @@
 #include "backend/LoginScene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "online/SocketManager.h"
 #include "shell/Loading.h"
+#include "shell/Settings.h"
 #include "support/ReferenceServer.h"
 
 namespace qp::test {
@@ -133,6 +135,23 @@ TEST_F(LobbyServerTest, AGuestReachesTheMenuWithItsNameCoinsAndPicture) {
   EXPECT_EQ(games->signInCount, 0);
 }
 
+TEST_F(LobbyServerTest, TheMenuAnnouncesThePlayerToTheGameServerWhenItRefreshesTheStrip) {
+  auto settings = std::make_shared<Settings>();
+  settings->Set("gameServerUrl", server->url());
+  t->services().Provide<Settings>(settings);
+  GameObject::Create("SocketManager")->AddComponent<SocketManager>();
+  ASSERT_TRUE(Until([] { return SocketManager::Instance->IsSocketConnected(); })) << server->Output();
+  LogInAsGuest();
+  std::string answer;
+  ASSERT_TRUE(Until([&] {
+    for (const std::string& line : t.log().lines()) {
+      if (line.find("The Response of Enter Game Area") != std::string::npos) answer = line;
+    }
+    return !answer.empty();
+  })) << server->Output();
+  EXPECT_NE(answer.find("\"status\":\"1\""), std::string::npos) << "the server bound the connection: " << answer;
+}
+
 TEST_F(LobbyServerTest, TheCoinKeysChangeTheBalanceOnTheServerAndAFailureLeavesItAsItWas) {
   LogInAsGuest();
   PressKey(KeyCode::A);
@@ -174,6 +193,7 @@ TEST_F(LobbyServerTest, OpeningTheProfileShowsTheStatisticsTheServerHoldsNow) {
 TEST_F(LobbyServerTest, APhoneNumberIsStoredWhenTheServerTakesItAndTheWindowStaysOpenWhenItDoesNot) {
   LogInAsGuest();
   Open(std::string(kMenu) + "TopBar/ProfileButton");
+  ASSERT_TRUE(Until([&] { return !Loading::Instance->isShown(); })) << "the profile's calls end";
   Press(std::string(kProfile) + "EditNumberButton");
   NumberInput()->set_text("0123456789");
   Press(std::string(kNumberWindow) + "/Card/SaveButton");

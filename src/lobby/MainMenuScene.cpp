@@ -129,15 +129,28 @@ Animator* SlidingPanel(GameObject* root) {
   return animator;
 }
 
-// A centred card with its title and a close button.
-GameObject* Card(Transform* panel, float height, const std::string& title, Button** close) {
-  GameObject* card = Panel(panel, "Card", {0, 0, kCardWidth, height});
+// A lobby panel: the shade that slides in on "Show" and out on "Close" with its controller, and a
+// centred card with the title and a close button bound to the controller's CloseMenu.
+template <class T>
+struct LobbyPanel {
+  T* controller;
+  Ref<T> self;
+  GameObject* card;
+};
+template <class T>
+LobbyPanel<T> BuildPanel(Transform* root, const std::string& name, float height, const std::string& title) {
+  GameObject* panel = widgets::FullPanel(root, name, theme::kShade);
+  auto* controller = panel->AddComponent<T>();
+  controller->animController = SlidingPanel(panel);
+  GameObject* card = Panel(panel->transform(), "Card", {0, 0, kCardWidth, height});
   card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, height});
   Label(card->transform(), "Title", title, {kInset, height - 140, kContent - 120, 100}, theme::kTitleSize, theme::kText,
         TextAnchor::MiddleLeft, true);
-  *close = TextButton(card->transform(), "CloseButton", "\u2715", {kCardWidth - 150, height - 140, 100, 100},
-                      theme::kDivider, theme::kText, theme::kHeadingSize);
-  return card;
+  Ref<T> self(controller);
+  TextButton(card->transform(), "CloseButton", "\u2715", {kCardWidth - 150, height - 140, 100, 100}, theme::kDivider,
+             theme::kText, theme::kHeadingSize)
+      ->onClick.AddListener(Call(self, &T::CloseMenu));
+  return {controller, self, card};
 }
 
 // Two or more choices on one track; the highlight glides under the chosen one and, for the tab
@@ -355,15 +368,8 @@ void Builder::Dock(Transform* root) {
 }
 
 ProfileMenuController* Builder::Profile(Transform* root) {
-  GameObject* panel = widgets::FullPanel(root, "ProfilePanel", theme::kShade);
-  auto* profile = panel->AddComponent<ProfileMenuController>();
-  profile->animController = SlidingPanel(panel);
-  Ref<ProfileMenuController> self(profile);
-
   const float h = 1400;
-  Button* close = nullptr;
-  GameObject* card = Card(panel->transform(), h, "Profile", &close);
-  close->onClick.AddListener(Call(self, &ProfileMenuController::CloseMenu));
+  auto [profile, self, card] = BuildPanel<ProfileMenuController>(root, "ProfilePanel", h, "Profile");
   Transform* c = card->transform();
 
   GameObject* statistics = GameObject::CreateUI("Statistics", c);
@@ -421,7 +427,7 @@ ProfileMenuController* Builder::Profile(Transform* root) {
       ->onClick.AddListener(Call(self, &ProfileMenuController::OpenEditNumberWindow));
 
   // The number window, over the card.
-  GameObject* window = widgets::FullPanel(panel->transform(), "EditNumberWindow", theme::kShade);
+  GameObject* window = widgets::FullPanel(profile->transform(), "EditNumberWindow", theme::kShade);
   GameObject* box = Panel(window->transform(), "Card", {0, 0, 900, 600});
   box->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {900, 600});
   Transform* b = box->transform();
@@ -440,15 +446,8 @@ ProfileMenuController* Builder::Profile(Transform* root) {
 }
 
 SettingsMenuController* Builder::SettingsPanel(Transform* root) {
-  GameObject* panel = widgets::FullPanel(root, "SettingsPanel", theme::kShade);
-  auto* settings = panel->AddComponent<SettingsMenuController>();
-  settings->animController = SlidingPanel(panel);
-  Ref<SettingsMenuController> self(settings);
-
   const float h = 1500;
-  Button* close = nullptr;
-  GameObject* card = Card(panel->transform(), h, "Settings", &close);
-  close->onClick.AddListener(Call(self, &SettingsMenuController::CloseMenu));
+  auto [settings, self, card] = BuildPanel<SettingsMenuController>(root, "SettingsPanel", h, "Settings");
   Transform* c = card->transform();
 
   Caption(c, "SoundCaption", "SOUND", {kInset, 1270, kContent, 60});
@@ -517,15 +516,8 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
 }
 
 PvMMenuController* Builder::PvM(Transform* root) {
-  GameObject* panel = widgets::FullPanel(root, "PvMPanel", theme::kShade);
-  auto* pvm = panel->AddComponent<PvMMenuController>();
-  pvm->animController = SlidingPanel(panel);
-  Ref<PvMMenuController> self(pvm);
-
   const float h = 1150;
-  Button* close = nullptr;
-  GameObject* card = Card(panel->transform(), h, "Play vs Computer", &close);
-  close->onClick.AddListener(Call(self, &PvMMenuController::CloseMenu));
+  auto [pvm, self, card] = BuildPanel<PvMMenuController>(root, "PvMPanel", h, "Play vs Computer");
   Transform* c = card->transform();
 
   Caption(c, "PlayersCaption", "PLAYERS", {kInset, 900, kContent, 60});
@@ -579,15 +571,8 @@ PvMMenuController* Builder::PvM(Transform* root) {
 }
 
 OfflineMenuController* Builder::Offline(Transform* root) {
-  GameObject* panel = widgets::FullPanel(root, "OfflinePanel", theme::kShade);
-  auto* offline = panel->AddComponent<OfflineMenuController>();
-  offline->animController = SlidingPanel(panel);
-  Ref<OfflineMenuController> self(offline);
-
   const float h = 1560;
-  Button* close = nullptr;
-  GameObject* card = Card(panel->transform(), h, "Pass & Play", &close);
-  close->onClick.AddListener(Call(self, &OfflineMenuController::CloseMenu));
+  auto [offline, self, card] = BuildPanel<OfflineMenuController>(root, "OfflinePanel", h, "Pass & Play");
   Transform* c = card->transform();
 
   Caption(c, "PlayersCaption", "PLAYERS", {kInset, 1300, kContent, 60});

@@ -6,26 +6,24 @@
 // Buttons of screens that come with later work show "This feature is under development".
 //
 // Object paths of the controls (under MainMenuCanvas/):
-//   TopBar/ProfileButton, TopBar/UserName, TopBar/CoinValue, TopBar/AddCoinsButton, TopBar/XPLevel,
-//   TopBar/XPBar/Fill, TopBar/SettingsButton
+//   TopBar/ProfileButton (its Picture), TopBar/UserName, TopBar/Coins/CoinValue, TopBar/Coins/AddCoinsButton,
+//   TopBar/LevelBadge/XPLevel, TopBar/XPBar/Fill, TopBar/SettingsButton
 //   PvMButton, PassAndPlayButton, OnlineButton, PrivateRoomButton
 //   Dock/BuddiesButton, Dock/BonusButton, Dock/SpinButton, Dock/MissionsButton, Dock/StoreButton,
 //   Dock/FreeCoinsButton, Dock/BackdropsButton
-//   ProfilePanel/Card/CloseButton, .../Picture, .../UserName, .../CoinValue, .../XPLevel,
-//   .../Tabs (slider), .../Tabs/Tab0, .../Tabs/Tab1, .../Tabs/Highlight/Title,
-//   .../MobileStats/Wins|Losses, .../MultiplayerStats/Wins|Losses,
-//   .../NumberText, .../EditNumberButton
-//   ProfilePanel/EditNumberWindow/Card/NumberInput, .../SaveButton, .../CancelButton
-//   SettingsPanel/Card/CloseButton, .../SoundSwitch (slider) with SoundOnButton, SoundOffButton and
-//   Highlight/Text; .../MusicSwitch likewise (MusicOnButton, MusicOffButton);
-//   .../Account/FacebookButton (its Text), .../Account/GoogleButton (its Text),
-//   .../Account/ServiceScreens/LeaderboardButton|AchievementButton, .../Account/LogoutButton
-//   PvMPanel/Card/CloseButton, .../TwoPlayerButton, .../FourPlayerButton, .../Indicator,
-//   .../Carousel (scroll bar) with Token0..Token3 and Red|Blue|Green|Yellow buttons, .../PlayButton
-//   OfflinePanel/Card/CloseButton, .../TwoPlayerButton, .../ThreePlayerButton, .../FourPlayerButton,
-//   .../Indicator, .../Row0..Row3/Name, .../Row0..Row3/Colors/Red|Blue|Green|Yellow and Marker,
-//   .../PlayButton
-//   QuitPopup/Window/QuitButton, QuitPopup/Window/StayButton
+//   ProfilePanel/Card/: CloseButton, PictureFrame/Picture, UserName, CoinValue, LevelBadge/XPLevel,
+//     Tabs (the tab slider) with Tab0, Tab1 and Highlight/Title, MobileStats/Wins|Losses,
+//     MultiplayerStats/Wins|Losses, NumberText, EditNumberButton, Statistics (the statistics page)
+//   ProfilePanel/EditNumberWindow/Card/: NumberInput, SaveButton, CancelButton
+//   SettingsPanel/Card/: CloseButton, SoundSwitch (a tab slider) with SoundOnButton, SoundOffButton and
+//     Highlight/Title, MusicSwitch likewise (MusicOnButton, MusicOffButton), Account/FacebookButton (its
+//     Text), Account/GoogleButton (its Text), Account/LeaderboardButton, Account/AchievementButton,
+//     Account/LogoutButton
+//   PvMPanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|FourPlayerButton|Highlight, Carousel (the
+//     scroll bar) with Token0..Token3 and the buttons Red, Blue, Green, Yellow, PlayButton
+//   OfflinePanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|ThreePlayerButton|FourPlayerButton|Highlight,
+//     Row0..Row3/Name, Row0..Row3/Colors/Red|Blue|Green|Yellow and Colors/Marker, PlayButton
+//   QuitPopup/Window/StayButton, QuitPopup/Window/QuitButton
 
 namespace qp {
 

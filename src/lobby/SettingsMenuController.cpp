@@ -64,9 +64,12 @@ void SettingsMenuController::InitialSetup() {
   musicTabSegments = lobby::TabSegments(musicNumTabs);
   if (!soundTabButtons.empty()) SetShown(soundTabButtons[0], false);
   if (!musicTabButtons.empty()) SetShown(musicTabButtons[0], false);
+  // Standing on "off" as the panel is made is no switching: no click for a press nobody made.
+  settingUp_ = true;
   LoadSoundSettings();
   ControlSoundTab();
   ControlMusicTab();
+  settingUp_ = false;
   SetUpAccountButtons();
 }
 
@@ -85,11 +88,11 @@ SettingsMenuController::Switch SettingsMenuController::MusicSwitch() {
   return {musicTabScroller.get(), musicTabButtons, musicTabText.get(), musicTabNames, musicTabSegments};
 }
 
-bool SettingsMenuController::ApplySwitch(const Switch& control) {
+bool SettingsMenuController::ApplySwitch(const Switch& control) const {
   if (!control.slider) return false;
   const int selected = lobby::SelectedTab(control.segments, control.slider->value());
   const bool off = selected != 0;
-  if (off) lobby::ClickSound();
+  if (off && !settingUp_) lobby::ClickSound();
   if (control.text && static_cast<std::size_t>(selected) < control.names.size()) {
     control.text->text = control.names[static_cast<std::size_t>(selected)];
   }

@@ -78,7 +78,7 @@ class SettingsMenuController : public MonoBehaviour {
   Switch SoundSwitch();
   Switch MusicSwitch();
   // Applies a switch's position; true when it stands on "off".
-  static bool ApplySwitch(const Switch& control);
+  bool ApplySwitch(const Switch& control) const;
   static void PressSwitchButton(const Switch& control, int index);
 
   void InitialSetup();
@@ -89,6 +89,8 @@ class SettingsMenuController : public MonoBehaviour {
   void DatabaseData();
   void FacebookConnect(const SocialLogin::LoginResult& login);
   void SetUpAccountButtons();
+
+  bool settingUp_ = false;
 };
 
 }  // namespace qp

@@ -70,17 +70,20 @@ TEST_F(SettingsTest, EachSwitchMutesWithAClickUnmutesWithoutOneAndStoresItsState
   }
 }
 
-TEST_F(SettingsTest, SwitchesStandWhereTheStoredStateLeftThemAfterARestart) {
+TEST_F(SettingsTest, SwitchesStandWhereTheStoredStateLeftThemAfterARestartWithoutAClick) {
   OpenSettings(LoginType::GUEST);
-  Press(std::string(kSettings) + "SoundSwitch/SoundOffButton");
+  Press(std::string(kSettings) + "MusicSwitch/MusicOffButton");
   t.Restart();
   Boot();
-  OpenSettings(LoginType::GUEST);
-  EXPECT_TRUE(SoundManager::reference->isMutedSFX);
-  EXPECT_FALSE(SoundManager::reference->isMutedMusic);
-  EXPECT_FLOAT_EQ(SwitchSlider("SoundSwitch")->value(), 1.0f);
-  EXPECT_EQ(TextAt(std::string(kSettings) + "SoundSwitch/Highlight/Title"), "SOUND OFF");
-  EXPECT_EQ(TextAt(std::string(kSettings) + "MusicSwitch/Highlight/Title"), "MUSIC ON");
+  OpenMenu(LoginType::GUEST);
+  t.RunFor(2.2);
+  EXPECT_EQ(Clicks(), 0) << "nobody pressed anything";
+  Open(std::string(kMenu) + "TopBar/SettingsButton");
+  EXPECT_TRUE(SoundManager::reference->isMutedMusic);
+  EXPECT_FALSE(SoundManager::reference->isMutedSFX);
+  EXPECT_FLOAT_EQ(SwitchSlider("MusicSwitch")->value(), 1.0f);
+  EXPECT_EQ(TextAt(std::string(kSettings) + "MusicSwitch/Highlight/Title"), "MUSIC OFF");
+  EXPECT_EQ(TextAt(std::string(kSettings) + "SoundSwitch/Highlight/Title"), "SOUND ON");
 }
 
 TEST_F(SettingsTest, TheAccountButtonsFollowTheLoginType) {

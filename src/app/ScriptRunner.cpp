@@ -98,8 +98,28 @@ std::string ScriptRunner::TextAt(const std::string& path, bool* found) const {
   return text ? text->text : std::string();
 }
 
+GameObject* ScriptRunner::FindPattern(const std::string& path) const {
+  if (path.find('*') == std::string::npos) return engine_.Find(path);
+  std::vector<std::string> segments;
+  std::stringstream parts(path);
+  for (std::string segment; std::getline(parts, segment, '/');) segments.push_back(segment);
+  std::function<GameObject*(GameObject*, std::size_t)> walk = [&](GameObject* go, std::size_t i) -> GameObject* {
+    if (!go->activeInHierarchy() || go->IsDestroyRequested()) return nullptr;
+    if (segments[i] != "*" && segments[i] != go->name()) return nullptr;
+    if (i + 1 == segments.size()) return go;
+    for (Transform* child : go->transform()->children()) {
+      if (GameObject* found = walk(child->gameObject(), i + 1)) return found;
+    }
+    return nullptr;
+  };
+  for (GameObject* root : engine_.RootObjects()) {
+    if (GameObject* found = segments.empty() ? nullptr : walk(root, 0)) return found;
+  }
+  return nullptr;
+}
+
 bool ScriptRunner::Visible(const std::string& path) const {
-  GameObject* go = engine_.Find(path);
+  GameObject* go = FindPattern(path);
   if (!go) return false;
   RectTransform* rt = go->rectTransform();
   if (!rt) return true;
@@ -164,6 +184,28 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
   if (command == "press") {
     if (!engine_.eventSystem().Press(rest, why)) return false;
     Frame();
+    return true;
+  }
+  if (command == "press-until") {
+    auto [target, limitText] = SplitFirst(second);
+    double limit = 300;
+    if (target.empty() || (!limitText.empty() && !ParseSeconds(limitText, &limit))) {
+      return *why = "needs PATH TARGET [SECONDS]", false;
+    }
+    double nextTap = gameElapsed_;
+    bool shown = RunUntil(
+        [&] {
+          if (Visible(target)) return true;
+          if (gameElapsed_ >= nextTap) {
+            if (GameObject* control = FindPattern(first); control && Visible(control->path())) {
+              engine_.eventSystem().Press(control->path());
+            }
+            nextTap = gameElapsed_ + 0.25;
+          }
+          return false;
+        },
+        limit);
+    if (!shown) return *why = target + " did not show", false;
     return true;
   }
   if (command == "type") {

@@ -9,6 +9,8 @@
 //   wait-visible PATH [SECONDS]        run until the object is active and on screen
 //   wait-text PATH TEXT                run (at most 10 s) until the object's text is TEXT
 //   press PATH                         tap the centre of a control (fails if something covers it)
+//   press-until PATH TARGET [SECONDS]  keep tapping PATH (every 0.25 s, whenever it is shown) until TARGET
+//                                      shows (default at most 300 s); a path segment "*" matches any name
 //   type PATH TEXT                     tap a text field, type TEXT, and press Return
 //   key NAME                           press and release a key (Escape, Return, A, D, ...)
 //   expect-text PATH TEXT              the object's Text shows exactly TEXT
@@ -26,6 +28,7 @@
 namespace qp {
 
 class Engine;
+class GameObject;
 class Renderer;
 
 class ScriptRunner {
@@ -48,6 +51,8 @@ class ScriptRunner {
   bool RunUntil(const std::function<bool()>& done, double seconds);
   std::string TextAt(const std::string& path, bool* found) const;
   bool Visible(const std::string& path) const;
+  // The first active object matching a path whose segments may be "*".
+  GameObject* FindPattern(const std::string& path) const;
 
   Engine& engine_;
   Options options_;

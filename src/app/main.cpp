@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "match/MatchRandom.h"
 #include "render/SdlAudioOutput.h"
 #include "render/Window.h"
 
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> sets;
   bool headless = false, software = false, mute = false;
   double speed = 1.0;
+  std::string dice;
   cli.add_option("--data-dir", dataDir, "folder for preferences, the secure store, logs and caches");
   cli.add_option("--resources", resources, "the game's resources folder");
   cli.add_option("--set", sets, "override a setting: --set gameServerUrl=http://host:port")->type_name("NAME=VALUE");
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "run a UI script (headless unless --window is given with --show)");
   cli.add_option("--output", output, "folder for the script's screenshots");
   cli.add_option("--speed", speed, "scripts: game time may run this many times faster than real time");
+  cli.add_option("--dice", dice, "testing aid: the die's first values, comma-separated (1 to 6), then the random die")
+      ->type_name("V,V,...");
   CLI11_PARSE(cli, argc, argv);
 
   qp::AppOptions options;
@@ -67,6 +72,15 @@ int main(int argc, char** argv) {
   if (!app) return Fail(error);
   qp::Engine& engine = app->engine();
   engine.SetRenderer(window.get());
+  if (!dice.empty()) {
+    std::vector<int> values;
+    std::stringstream list(dice);
+    for (std::string v; std::getline(list, v, ',');) {
+      if (v.size() != 1 || v[0] < '1' || v[0] > '6') return Fail("--dice takes values from 1 to 6, got \"" + v + "\"", 2);
+      values.push_back(v[0] - '0');
+    }
+    qp::MatchRandom::For(engine).ForceDice(values);
+  }
   app->Start();
 
   if (!script.empty()) {

@@ -43,7 +43,8 @@ void MenuPage::OnEnable() {
 
 void MenuPage::Start() {
   CloseQuitPopupButton();
-  lobby::ShowLoading();
+  // The overlay waits for the requests that show it; the weekly leaderboard, the first of them, is
+  // loaded here once the missions panel exists.
   if (SoundManager::reference) SoundManager::reference->PlayMusic();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LobbyFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -31,7 +33,9 @@ TEST_F(MenuTest, TheStripShowsTheStoredPlayerTwoPointOneSecondsAfterTheMenuIsSho
   OpenMenu(LoginType::GUEST);
   t.RunFor(2.0);
   EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/UserName"), "");
-  EXPECT_TRUE(Loading::Instance->isShown()) << "the menu shows the overlay as it starts";
+  EXPECT_FALSE(Loading::Instance->isShown()) << "nothing is waited for yet";
+  const std::vector<std::string> audible = t.audio().Audible();
+  EXPECT_NE(std::find(audible.begin(), audible.end(), "musicPlayer:ac_music"), audible.end()) << "the menu music plays";
   t.RunFor(0.2);
   EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/UserName"), "Ann");
   EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/Coins/CoinValue"), "2000");

@@ -5,7 +5,6 @@
 // players and the colours R, B, G, Y; typed names stay until the scene is left. Slides in and out on
 // "Show" and "Close".
 
-#include <array>
 #include <string>
 #include <vector>
 

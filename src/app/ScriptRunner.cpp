@@ -182,8 +182,26 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
     return true;
   }
   if (command == "press") {
-    if (!engine_.eventSystem().Press(rest, why)) return false;
+    GameObject* control = FindPattern(rest);
+    if (!engine_.eventSystem().Press(control ? control->path() : rest, why)) return false;
     Frame();
+    return true;
+  }
+  if (command == "press-for") {
+    double seconds = 0;
+    if (!ParseSeconds(second, &seconds)) return *why = "needs PATH SECONDS", false;
+    double nextTap = gameElapsed_;
+    RunUntil(
+        [&] {
+          if (gameElapsed_ >= nextTap) {
+            if (GameObject* control = FindPattern(first); control && Visible(control->path())) {
+              engine_.eventSystem().Press(control->path());
+            }
+            nextTap = gameElapsed_ + 0.25;
+          }
+          return false;
+        },
+        seconds);
     return true;
   }
   if (command == "press-until") {

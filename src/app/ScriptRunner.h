@@ -10,7 +10,9 @@
 //   wait-text PATH TEXT                run (at most 10 s) until the object's text is TEXT
 //   press PATH                         tap the centre of a control (fails if something covers it)
 //   press-until PATH TARGET [SECONDS]  keep tapping PATH (every 0.25 s, whenever it is shown) until TARGET
-//                                      shows (default at most 300 s); a path segment "*" matches any name
+//                                      shows (default at most 300 s)
+//   press-for PATH SECONDS             keep tapping PATH like that for a while
+// In the paths of press, press-until and press-for a segment "*" matches any name.
 //   type PATH TEXT                     tap a text field, type TEXT, and press Return
 //   key NAME                           press and release a key (Escape, Return, A, D, ...)
 //   expect-text PATH TEXT              the object's Text shows exactly TEXT

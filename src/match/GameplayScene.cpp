@@ -17,6 +17,7 @@
 #include "match/MatchArt.h"
 #include "match/MultiTouch.h"
 #include "match/PauseMenuPanelController.h"
+#include "match/RollingDie.h"
 #include "match/SlidePanel.h"
 #include "match/TutorialManager.h"
 #include "shell/Widgets.h"
@@ -218,6 +219,9 @@ DiceController* Builder::BuildDice(Transform* parent) {
   rollingImage->sprite = art_.rollingDice;
   rollingImage->preserveAspect = true;
   auto* animator = rolling->AddComponent<Animator>(AnimatorController::DiceRoll());
+  auto* tumble = rolling->AddComponent<RollingDie>();
+  tumble->image = rollingImage;
+  tumble->faces = art_.diceFaces;
 
   button->targetGraphic = faceImage;
   button->onClick.AddListener([dice] { dice->RollDice(); });

@@ -38,6 +38,7 @@ PlayerPrefs::PlayerPrefs(std::filesystem::path file, Console& console) : file_(s
 }
 
 void PlayerPrefs::Load() {
+  if (file_.empty()) return;
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   std::ifstream in(file_, std::ios::binary);
@@ -115,7 +116,7 @@ void PlayerPrefs::DeleteAll() {
 }
 
 bool PlayerPrefs::Save() {
-  if (!dirty_) return true;
+  if (!dirty_ || file_.empty()) return true;  // no file: an engine without a data folder keeps them in memory
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values_) {
     if (const int* i = std::get_if<int>(&value)) {

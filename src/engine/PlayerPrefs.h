@@ -3,7 +3,8 @@
 // Writes are visible at once; Save writes the file atomically (temporary file, flush, rename), so a
 // crash at any point leaves either the old or the new file, never a torn one. A file that cannot be
 // read is reported once on the console, kept beside as "<name>.corrupt" and replaced by an empty store.
-// The engine saves once more when it shuts down normally.
+// The engine saves once more when it shuts down normally. Without a file (an engine made without a data
+// folder, as the simulator's) the values live in memory only.
 
 #include <filesystem>
 #include <functional>

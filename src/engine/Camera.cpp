@@ -46,16 +46,17 @@ Ray Camera::CanvasPointToRay(Vector2 canvasPoint) const {
   return {transform()->position(), (rotation * Vector3{dx, dy, 1}).normalized()};
 }
 
+void Camera::OnEnable() { engine().cameras_.push_back(this); }
+
+void Camera::OnDisable() { std::erase(engine().cameras_, this); }
+
 Camera* Camera::main() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   Camera* any = nullptr;
-  for (GameObject* root : engine->RootObjects()) {
-    for (Camera* c : root->GetComponentsInChildren<Camera>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (c->gameObject()->tag == "MainCamera") return c;
-      if (!any) any = c;
-    }
+  for (Camera* c : engine->cameras_) {
+    if (c->gameObject()->tag == "MainCamera") return c;
+    if (!any) any = c;
   }
   return any;
 }

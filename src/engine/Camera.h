@@ -35,6 +35,11 @@ class Camera : public MonoBehaviour {
 
   // The first enabled camera on an active object tagged "MainCamera", else the first enabled camera.
   static Camera* main();
+
+ protected:
+  // Enabled cameras are listed with the engine, so finding the main one never walks the scene.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace qp

@@ -185,6 +185,7 @@ class Engine {
 
   friend class SceneManager;
   friend class Transform;
+  friend class Camera;
   void DestroySceneObjects();
 
   std::unique_ptr<Clock> clock_;
@@ -208,6 +209,7 @@ class Engine {
   std::vector<MonoBehaviour*> updaters_;
   std::vector<MonoBehaviour*> lateUpdaters_;
   std::vector<MonoBehaviour*> startQueue_;  // became active and enabled, not started yet
+  std::vector<class Camera*> cameras_;      // enabled cameras, in the order they were enabled
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<DelayedCall> delayed_;
   std::vector<PendingDestroy> destroys_;

@@ -172,6 +172,9 @@ bool Window::PumpEvents(Engine& engine) {
 
 void Window::Pace(Engine& engine) {
   int fps = engine.application().targetFrameRate > 0 ? engine.application().targetFrameRate : 60;
+  // A screen that has shown the same thing for a second runs at half the rate until something changes.
+  unchangedFrames_ = drewThisFrame_ ? 0 : unchangedFrames_ + 1;
+  if (unchangedFrames_ > fps) fps = std::min(fps, 30);
   // A frame that was not drawn did not wait for the display, so it waits here.
   bool vsyncPaced = vsync_ && engine.application().vSyncCount > 0 && drewThisFrame_;
   std::uint64_t frequency = SDL_GetPerformanceFrequency();

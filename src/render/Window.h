@@ -37,7 +37,8 @@ class Window final : public qp::Renderer {
 
   // Feeds the window's events to the engine's input; false once the player closed the window.
   bool PumpEvents(Engine& engine);
-  // Sleeps what is left of the frame at the engine's target frame rate (when vsync does not pace it).
+  // Sleeps what is left of the frame at the engine's target frame rate (when vsync does not pace it);
+  // after a second without a change, at 30 frames per second until the next change.
   void Pace(Engine& engine);
 
   void Render(Engine& engine) override;
@@ -70,6 +71,7 @@ class Window final : public qp::Renderer {
   std::uint64_t lastPace_ = 0;
   std::uint64_t lastSignature_ = 0;
   bool drewThisFrame_ = false;
+  int unchangedFrames_ = 0;
   bool exposed_ = true;  // the window needs drawing whatever changed (shown, resized, uncovered)
 };
 

@@ -50,7 +50,8 @@ void BuildLoading() {
   ring->type = Image::Type::Filled;
   ring->fillMethod = Image::FillMethod::Radial360;
   ring->fillAmount = 0.75f;
-  ring->shape = Image::Shape::Ellipse;
+  ring->shape = Image::Shape::Ring;  // an open ring that turns
+  ring->outline = 18;
   Text* message = widgets::Label(overlay->transform(), "Message", "", {0, 0, 900, 80}, theme::kBodySize, theme::kTextOnDark);
   message->rectTransform()->Place({0.5f, 0.5f}, {0, -120}, {900, 80});
   overlay->SetActive(false);

@@ -28,22 +28,6 @@ bool NetworkReachable(Engine& engine) {
   return !device || device->IsNetworkReachable();
 }
 
-void Alert(const std::string& text) {
-  if (PopupManager::reference) PopupManager::reference->ShowAlert(text);
-}
-
-void ClickSound() {
-  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
-}
-
-void ShowLoading() {
-  if (Loading::Instance) Loading::Instance->ShowLoading();
-}
-
-void HideLoading() {
-  if (Loading::Instance) Loading::Instance->HideLoading();
-}
-
 void LoadMainMenu(Engine& engine) {
   if (SceneManagement::Instance) {
     SceneManagement::Instance->TransitToMenuScene();

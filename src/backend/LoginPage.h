@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/ui/InputField.h"
+#include "shell/ShellCalls.h"
 
 namespace qp {
 
@@ -60,11 +61,11 @@ class LoginPage : public MonoBehaviour {
 
 // Shared by the login and sign-up pages.
 namespace page {
+using shell::Alert;
+using shell::ClickSound;
+using shell::HideLoading;
+using shell::ShowLoading;
 bool NetworkReachable(Engine& engine);
-void Alert(const std::string& text);
-void ClickSound();
-void ShowLoading();
-void HideLoading();
 void LoadMainMenu(Engine& engine);
 // Trims a field's text and writes it back; returns the trimmed text.
 std::string TrimField(InputField* field);

@@ -17,22 +17,6 @@ namespace qp::lobby {
 using GWebUtility::Response;
 using GWebUtility::Web;
 
-void ClickSound() {
-  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
-}
-
-void ShowLoading() {
-  if (Loading::Instance) Loading::Instance->ShowLoading();
-}
-
-void HideLoading() {
-  if (Loading::Instance) Loading::Instance->HideLoading();
-}
-
-void Alert(const std::string& text) {
-  if (PopupManager::reference) PopupManager::reference->ShowAlert(text);
-}
-
 LoginDataManager::LoginType RememberedLoginType() {
   return LoginDataManager::reference ? LoginDataManager::reference->GetLoginType() : LoginDataManager::LoginType::NO_LOGIN;
 }

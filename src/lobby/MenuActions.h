@@ -8,13 +8,14 @@
 #include "backend/LoginDataManager.h"
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
+#include "shell/ShellCalls.h"
 
 namespace qp::lobby {
 
-void ClickSound();
-void ShowLoading();
-void HideLoading();
-void Alert(const std::string& text);
+using shell::Alert;
+using shell::ClickSound;
+using shell::HideLoading;
+using shell::ShowLoading;
 
 // NO_LOGIN when nothing is remembered.
 LoginDataManager::LoginType RememberedLoginType();

@@ -40,14 +40,7 @@ void Scrollbar::OnDrag(const PointerEventData& e) {
 void Scrollbar::SetFromPointer(Vector2 position) {
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  Rect r = rt->WorldRect();
-  float t = 0;
-  switch (direction) {
-    case Direction::LeftToRight: t = r.width > 0 ? (position.x - r.x) / r.width : 0; break;
-    case Direction::BottomToTop: t = r.height > 0 ? (position.y - r.y) / r.height : 0; break;
-    case Direction::TopToBottom: t = r.height > 0 ? 1 - (position.y - r.y) / r.height : 0; break;
-  }
-  set_value(t);
+  set_value(FractionAlong(*rt, position, direction == Direction::LeftToRight, direction == Direction::TopToBottom));
 }
 
 }  // namespace qp

@@ -23,4 +23,12 @@ Color Selectable::tint() const {
   return colors.normal;
 }
 
+float FractionAlong(const RectTransform& rect, Vector2 point, bool horizontal, bool reversed) {
+  Rect r = rect.WorldRect();
+  float length = horizontal ? r.width : r.height;
+  if (length <= 0) return 0;
+  float t = horizontal ? (point.x - r.x) / length : (point.y - r.y) / length;
+  return reversed ? 1 - t : t;
+}
+
 }  // namespace qp

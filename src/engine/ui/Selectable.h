@@ -4,6 +4,7 @@
 // a renderer reads through `state()` and the colour block.
 
 #include "engine/Object.h"
+#include "engine/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -37,5 +38,9 @@ class Selectable : public MonoBehaviour, public PointerHandler {
  private:
   bool pressed_ = false;
 };
+
+// Where a pointer stands along a control, from 0 at its start to 1 at its end (not clamped): along the
+// width or the height, from the left or bottom edge, or from the other one when `reversed`.
+float FractionAlong(const RectTransform& rect, Vector2 point, bool horizontal, bool reversed);
 
 }  // namespace qp

@@ -37,15 +37,9 @@ void Slider::OnDrag(const PointerEventData& e) {
 void Slider::SetFromPointer(Vector2 position) {
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  Rect r = rt->WorldRect();
-  float t = 0;
-  switch (direction) {
-    case Direction::LeftToRight: t = r.width > 0 ? (position.x - r.x) / r.width : 0; break;
-    case Direction::RightToLeft: t = r.width > 0 ? 1 - (position.x - r.x) / r.width : 0; break;
-    case Direction::BottomToTop: t = r.height > 0 ? (position.y - r.y) / r.height : 0; break;
-    case Direction::TopToBottom: t = r.height > 0 ? 1 - (position.y - r.y) / r.height : 0; break;
-  }
-  set_normalizedValue(t);
+  bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+  bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+  set_normalizedValue(FractionAlong(*rt, position, horizontal, reversed));
 }
 
 void Slider::UpdateVisuals() {

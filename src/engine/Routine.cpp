@@ -9,14 +9,14 @@ namespace qp {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
-  RoutineSlot* slot = p.slot;
-  if (p.parent && slot && !slot->stopRequested) {
+  RoutineSlot* top = p.slot;
+  if (p.parent && top && !top->stopRequested) {
     // Back to the routine that awaited this one.
-    auto parent = Handle::from_address(p.parent.address());
-    slot->leaf = parent;
-    return parent;
+    auto caller = Handle::from_address(p.parent.address());
+    top->leaf = caller;
+    return caller;
   }
-  if (slot) slot->done = true;
+  if (top) top->done = true;
   return std::noop_coroutine();
 }
 

@@ -21,6 +21,7 @@
 #include "shell/PopupManager.h"
 #include "shell/SceneManagement.h"
 #include "shell/ShellScene.h"
+#include "support/BackendAtServer.h"
 #include "unit/backend/BackendFixture.h"
 
 namespace qp::test {
@@ -59,12 +60,8 @@ class AccountsTest : public BackendFixture {
     if (PopupManager::reference->isShown()) PopupManager::reference->ClosePopup();
     t->sceneManager().LoadScene(kLoginScene);
     t.Frame();
-    // The game's own resource, with the base URL of this server.
     std::string error;
-    auto config = Configuration::Read(Configuration::ResourceFile(QUILLOP_RESOURCE_DIR), &error);
-    ASSERT_TRUE(config) << error;
-    (*config)["API"]["DOMAIN"] = server->apiBase();
-    Configuration::Instance->SetConfiguration(*config);
+    ASSERT_TRUE(PointBackendAt(*server, &error)) << error;
     t.Frame();
   }
 

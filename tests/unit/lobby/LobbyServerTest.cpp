@@ -17,6 +17,7 @@
 #include "online/SocketManager.h"
 #include "shell/Loading.h"
 #include "shell/Settings.h"
+#include "support/BackendAtServer.h"
 #include "support/ReferenceServer.h"
 
 namespace qp::test {
@@ -61,10 +62,7 @@ class LobbyServerTest : public LobbyFixture {
     t->sceneManager().LoadScene(kLoginScene);
     t.Frame();
     std::string error;
-    auto config = Configuration::Read(Configuration::ResourceFile(QUILLOP_RESOURCE_DIR), &error);
-    ASSERT_TRUE(config) << error;
-    (*config)["API"]["DOMAIN"] = server->apiBase();
-    Configuration::Instance->SetConfiguration(*config);
+    ASSERT_TRUE(PointBackendAt(*server, &error)) << error;
     t.Frame();
   }
   // Logs in through the login scene and waits for the strip's refresh.

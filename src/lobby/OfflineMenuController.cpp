@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "lobby/ChoiceMarkers.h"
 #include "lobby/MenuActions.h"
 #include "match/GameManager.h"
+#include "shell/ChoiceMarkers.h"
 
 namespace qp {
 
@@ -66,7 +66,7 @@ void OfflineMenuController::CloseMenu() {
 }
 
 void OfflineMenuController::ChoosePlayers(const Ref<Button>& pressed, int count) {
-  lobby::MarkChosenButton(selectionIndicator, {TwoPlayerButton, ThreePlayerButton, FourPlayerButton}, pressed);
+  widgets::MarkChosenButton(selectionIndicator, {TwoPlayerButton, ThreePlayerButton, FourPlayerButton}, pressed);
   selectedNumPlayers = count;
   for (int row = 0; row < kRows; ++row) {
     if (CanvasGroup* group = RowGroup(row)) {
@@ -126,7 +126,7 @@ void OfflineMenuController::PlaceMarker(int row, int colorIndex) {
   if (!button) return;
   marker->SetParent(holder, false);
   marker->SetAsFirstSibling();
-  lobby::MoveCentreOnto(marker, button->gameObject()->rectTransform(), false);
+  widgets::MoveCentreOnto(marker, button->gameObject()->rectTransform(), false);
 }
 
 void OfflineMenuController::StartGame() {

@@ -7,8 +7,8 @@
 #include "engine/Engine.h"
 #include "lobby/MenuActions.h"
 #include "lobby/MenuPage.h"
-#include "lobby/TabSlider.h"
 #include "shell/GLog.h"
+#include "shell/TabSlider.h"
 
 namespace qp {
 
@@ -16,7 +16,7 @@ using GWebUtility::Response;
 using GWebUtility::Web;
 
 void ProfileMenuController::Start() {
-  segments = lobby::TabSegments(numTabs);
+  segments = widgets::TabSegments(numTabs);
   if (!tabButtons.empty() && tabButtons[0]) tabButtons[0]->SetActive(false);
   CloseEditNumberWindow();
   ShowStoredNumber();
@@ -42,19 +42,19 @@ void ProfileMenuController::CloseMenu() {
 
 void ProfileMenuController::ControlTab() {
   if (!tabScroller) return;
-  const int selected = lobby::SelectedTab(segments, tabScroller->value());
+  const int selected = widgets::SelectedTab(segments, tabScroller->value());
   if (tabText && static_cast<std::size_t>(selected) < tabNames.size()) {
     tabText->text = tabNames[static_cast<std::size_t>(selected)];
   }
   for (std::size_t i = 0; i < infoPanels.size(); ++i) {
     if (infoPanels[i]) infoPanels[i]->SetActive(static_cast<int>(i) == selected);
   }
-  lobby::ShowAllButtonsBut(tabButtons, selected);
+  widgets::ShowAllButtonsBut(tabButtons, selected);
 }
 
 void ProfileMenuController::TabButtonPress(int index) {
-  lobby::ShowAllButtonsBut(tabButtons, index);
-  if (tabScroller) tabScroller->set_value(lobby::TabButtonValue(segments, index));
+  widgets::ShowAllButtonsBut(tabButtons, index);
+  if (tabScroller) tabScroller->set_value(widgets::TabButtonValue(segments, index));
 }
 
 void ProfileMenuController::OpenEditNumberWindow() {

@@ -1,16 +1,16 @@
 #include "lobby/PvMMenuController.h"
 
 #include "engine/Engine.h"
-#include "lobby/ChoiceMarkers.h"
 #include "lobby/MenuActions.h"
-#include "lobby/TabSlider.h"
 #include "match/GameManager.h"
+#include "shell/ChoiceMarkers.h"
+#include "shell/TabSlider.h"
 
 namespace qp {
 
 void PvMMenuController::Start() {
   if (!animController) animController = GetComponent<Animator>();
-  segments = lobby::TabSegments(numTabs);
+  segments = widgets::TabSegments(numTabs);
   selectedColor = tabTokenIDs.empty() ? std::string() : tabTokenIDs[0];
   ChoosePlayers(TwoPlayerButton, 2);
   // The carousel as the scroll bar stands (the first colour in the scene), the first button hidden.
@@ -28,7 +28,7 @@ void PvMMenuController::CloseMenu() {
 }
 
 void PvMMenuController::ChoosePlayers(const Ref<Button>& pressed, int count) {
-  lobby::MarkChosenButton(selectionIndicator, {TwoPlayerButton, FourPlayerButton}, pressed);
+  widgets::MarkChosenButton(selectionIndicator, {TwoPlayerButton, FourPlayerButton}, pressed);
   selectedNumPlayers = count;
 }
 
@@ -44,18 +44,18 @@ void PvMMenuController::SelectFourPlayers() {
 
 void PvMMenuController::ControlTab() {
   if (!tabScroller) return;
-  const int selected = lobby::SelectedTab(segments, tabScroller->value());
+  const int selected = widgets::SelectedTab(segments, tabScroller->value());
   if (static_cast<std::size_t>(selected) < tabTokenIDs.size()) selectedColor = tabTokenIDs[static_cast<std::size_t>(selected)];
   for (std::size_t i = 0; i < tabTokens.size(); ++i) {
     if (tabTokens[i]) tabTokens[i]->anchoredPosition.y = static_cast<int>(i) == selected ? tokenYPosUp : tokenYPosDown;
   }
-  lobby::ShowAllButtonsBut(tabButtons, selected);
+  widgets::ShowAllButtonsBut(tabButtons, selected);
 }
 
 void PvMMenuController::TabButtonPress(int index) {
   lobby::ClickSound();
-  lobby::ShowAllButtonsBut(tabButtons, index);
-  if (tabScroller) tabScroller->set_value(lobby::TabButtonValue(segments, index));
+  widgets::ShowAllButtonsBut(tabButtons, index);
+  if (tabScroller) tabScroller->set_value(widgets::TabButtonValue(segments, index));
 }
 
 PlayerColor PvMMenuController::GetPlayerColor() const {

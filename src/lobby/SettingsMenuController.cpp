@@ -11,11 +11,11 @@
 #include "engine/Engine.h"
 #include "lobby/GamesServiceCalls.h"
 #include "lobby/MenuActions.h"
-#include "lobby/TabSlider.h"
 #include "shell/GLog.h"
 #include "shell/SceneManagement.h"
 #include "shell/Settings.h"
 #include "shell/SoundManager.h"
+#include "shell/TabSlider.h"
 
 namespace qp {
 
@@ -60,8 +60,8 @@ std::optional<std::string> JoinedFriendIds(const std::vector<std::string>& ids) 
 
 void SettingsMenuController::InitialSetup() {
   if (!animController) animController = GetComponent<Animator>();
-  soundTabSegments = lobby::TabSegments(soundNumTabs);
-  musicTabSegments = lobby::TabSegments(musicNumTabs);
+  soundTabSegments = widgets::TabSegments(soundNumTabs);
+  musicTabSegments = widgets::TabSegments(musicNumTabs);
   if (!soundTabButtons.empty()) SetShown(soundTabButtons[0], false);
   if (!musicTabButtons.empty()) SetShown(musicTabButtons[0], false);
   // Standing on "off" as the panel is made is no switching: no click for a press nobody made.
@@ -90,19 +90,19 @@ SettingsMenuController::Switch SettingsMenuController::MusicSwitch() {
 
 bool SettingsMenuController::ApplySwitch(const Switch& control) const {
   if (!control.slider) return false;
-  const int selected = lobby::SelectedTab(control.segments, control.slider->value());
+  const int selected = widgets::SelectedTab(control.segments, control.slider->value());
   const bool off = selected != 0;
   if (off && !settingUp_) lobby::ClickSound();
   if (control.text && static_cast<std::size_t>(selected) < control.names.size()) {
     control.text->text = control.names[static_cast<std::size_t>(selected)];
   }
-  lobby::ShowAllButtonsBut(control.buttons, selected);
+  widgets::ShowAllButtonsBut(control.buttons, selected);
   return off;
 }
 
 void SettingsMenuController::PressSwitchButton(const Switch& control, int index) {
-  lobby::ShowAllButtonsBut(control.buttons, index);
-  if (control.slider) control.slider->set_value(lobby::TabButtonValue(control.segments, index));
+  widgets::ShowAllButtonsBut(control.buttons, index);
+  if (control.slider) control.slider->set_value(widgets::TabButtonValue(control.segments, index));
 }
 
 void SettingsMenuController::ControlSoundTab() {

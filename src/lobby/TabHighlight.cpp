@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "lobby/TabSlider.h"
+#include "shell/TabSlider.h"
 
 namespace qp {
 
 void TabHighlight::Follow(bool snap) {
   if (!value || !highlight || tabs.empty()) return;
-  const int tab = lobby::SelectedTab(lobby::TabSegments(static_cast<int>(tabs.size())), value());
+  const int tab = widgets::SelectedTab(widgets::TabSegments(static_cast<int>(tabs.size())), value());
   RectTransform* target = tabs[static_cast<std::size_t>(tab)].get();
   if (!target) return;
   const float distance = target->WorldRect().center().x - highlight->WorldRect().center().x;

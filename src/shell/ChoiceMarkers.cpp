@@ -1,8 +1,8 @@
-#include "lobby/ChoiceMarkers.h"
+#include "shell/ChoiceMarkers.h"
 
 #include "engine/GameObject.h"
 
-namespace qp::lobby {
+namespace qp::widgets {
 
 void MoveCentreOnto(RectTransform* object, const RectTransform* target, bool horizontallyOnly) {
   if (!object || !target) return;
@@ -21,4 +21,4 @@ void MarkChosenButton(const Ref<RectTransform>& indicator, const std::vector<Ref
   }
 }
 
-}  // namespace qp::lobby
+}  // namespace qp::widgets

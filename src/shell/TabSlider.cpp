@@ -1,6 +1,6 @@
-#include "lobby/TabSlider.h"
+#include "shell/TabSlider.h"
 
-namespace qp::lobby {
+namespace qp::widgets {
 
 std::vector<float> TabSegments(int numTabs) {
   std::vector<float> segments;
@@ -26,4 +26,4 @@ void ShowAllButtonsBut(const std::vector<Ref<GameObject>>& buttons, int index) {
   }
 }
 
-}  // namespace qp::lobby
+}  // namespace qp::widgets

@@ -1,5 +1,5 @@
 #pragma once
-// Markers of the set-up panels' choices: the indicator under the chosen player count, and a colour
+// Markers of the set-up menus' choices: the indicator under the chosen player count, and a colour
 // row's marker resting on its chosen colour button.
 
 #include <vector>
@@ -8,7 +8,7 @@
 #include "engine/RectTransform.h"
 #include "engine/ui/Button.h"
 
-namespace qp::lobby {
+namespace qp::widgets {
 
 // Moves `object` so that its centre lies on `target`'s centre: horizontally only, or in both directions.
 void MoveCentreOnto(RectTransform* object, const RectTransform* target, bool horizontallyOnly);
@@ -18,4 +18,4 @@ void MoveCentreOnto(RectTransform* object, const RectTransform* target, bool hor
 void MarkChosenButton(const Ref<RectTransform>& indicator, const std::vector<Ref<Button>>& buttons,
                       const Ref<Button>& pressed);
 
-}  // namespace qp::lobby
+}  // namespace qp::widgets

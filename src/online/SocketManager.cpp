@@ -7,15 +7,12 @@
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
 #include "online/GameServerTransport.h"
-#include "online/ServerEvent.h"
 #include "platform/socketio/internal/ClientCore.h"
 #include "shell/Settings.h"
 
 namespace qp {
 
 using Key = Database::Key;
-using online::IntegerReader;
-using online::MemberText;
 using online::ServerEvent;
 
 SocketManager* SocketManager::Instance = nullptr;
@@ -146,10 +143,11 @@ void SocketManager::Drop(const char* handler, const std::string& why) const {
   Log("SocketManager -> " + std::string(handler) + " -> " + why + ", event dropped");
 }
 
-std::optional<ServerEvent> SocketManager::Read(const char* handler, const std::string& data) const {
-  auto event = ServerEvent::Parse(data);
-  if (!event) Drop(handler, "not a JSON object");
-  return event;
+template <class T>
+bool SocketManager::Admit(const char* handler, const online::Reading<T>& reading) const {
+  if (reading) return true;
+  if (!reading.failed()) Drop(handler, reading.why());
+  return false;
 }
 
 bool SocketManager::Verified(const std::string& id) const {
@@ -366,15 +364,14 @@ void SocketManager::PlayerDisconnectOn(const std::string& data) { Log(ResponseLi
 
 void SocketManager::CreateTableResponse(const std::string& data) {
   Log(ResponseLine("Create Table", data));
-  const auto event = Read("CreateTableResponse", data);
-  if (!event || !event->Succeeded()) return;
+  const auto table = online::ReadEvent(data, online::ReadTableUpdate);
+  if (!Admit("CreateTableResponse", table)) return;
   currGameMode = GameMode::OnMulti;
-  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
+  Database::Ensure().PutString(Key::GAME_ID, table->gameId);
   MatchMakingTarget& panel = MatchMaking(targets);
-  const std::string status = event->Text("game_status");
-  if (status == "C") {
+  if (table->gameStatus == "C") {
     // The table is full: the one player the server names asks it to start the match.
-    if (event->Text("player_id") != Stored(Key::USER_ID)) {
+    if (table->playerId != Stored(Key::USER_ID)) {
       panel.ShowMenu();
       panel.UpdateMenuPanel(data);
     } else {
@@ -384,7 +381,7 @@ void SocketManager::CreateTableResponse(const std::string& data) {
     }
     panel.WaitForGameStart();
     panel.HideCloseButton();
-  } else if (status == "E") {
+  } else if (table->gameStatus == "E") {
     panel.CloseMenu();
   } else {
     panel.ShowMenu();
@@ -394,33 +391,31 @@ void SocketManager::CreateTableResponse(const std::string& data) {
 
 void SocketManager::LeaveRoomResponse(const std::string& data) {
   Log(ResponseLine("Leave Room", data));
-  const auto event = Read("LeaveRoomResponse", data);
-  if (!event || !event->Succeeded()) return;
+  if (!Admit("LeaveRoomResponse", online::ReadEvent(data, online::ReadAcknowledged))) return;
   MatchMaking(targets).CloseMatchMakingPanel();
 }
 
 void SocketManager::PrivateCreateTableResponse(const std::string& data) {
   Log(ResponseLine("Create Private Room", data));
-  const auto event = Read("PrivateCreateTableResponse", data);
-  if (!event || !event->Succeeded()) return;
-  Log("Enter into the Create Private Table.........." + event->Text("room_name"));
-  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
-  Database::Ensure().PutString(Key::ROOM_NAME, event->Text("room_name"));
+  const auto room = online::ReadEvent(data, online::ReadRoomCreated);
+  if (!Admit("PrivateCreateTableResponse", room)) return;
+  Log("Enter into the Create Private Table.........." + room->roomName);
+  Database::Ensure().PutString(Key::GAME_ID, room->gameId);
+  Database::Ensure().PutString(Key::ROOM_NAME, room->roomName);
   PrivateRoom(targets).ShowMenu(data);
   if (isChallengeTable) {
     isChallengeTable = false;
-    ChallengeRequestEmit(challengeTableFriendID, event->Text("game_code"));
+    ChallengeRequestEmit(challengeTableFriendID, room->gameCode);
   }
 }
 
 void SocketManager::PrivateJoinTableResponse(const std::string& data) {
   Log(ResponseLine("Private Join Room", data));
-  const auto event = Read("PrivateJoinTableResponse", data);
-  if (!event || !event->Succeeded()) return;
-  Database::Ensure().PutString(Key::GAME_ID, event->Text("game_id"));
-  Database::Ensure().PutString(Key::ROOM_NAME, event->Text("room_name"));
-  // "player_id" names the room's creator.
-  if (event->Text("player_id") != Stored(Key::USER_ID)) {
+  const auto room = online::ReadEvent(data, online::ReadRoomJoined);
+  if (!Admit("PrivateJoinTableResponse", room)) return;
+  Database::Ensure().PutString(Key::GAME_ID, room->gameId);
+  Database::Ensure().PutString(Key::ROOM_NAME, room->roomName);
+  if (room->creatorId != Stored(Key::USER_ID)) {
     Log("The Joiner.........................................");
     PrivateRoom(targets).ShowMenu(data);
   } else {
@@ -432,12 +427,9 @@ void SocketManager::PrivateJoinTableResponse(const std::string& data) {
 
 void SocketManager::LeavePrivateTableResponse(const std::string& data) {
   Log(ResponseLine("Leave Private Table", data));
-  const auto event = Read("LeavePrivateTableResponse", data);
-  if (!event || !event->Succeeded()) return;
-  IntegerReader ints;
-  const int userId = ints.Read(event->result(), "user_id");
-  if (!ints.ok()) return Drop("LeavePrivateTableResponse", ints.Failure());
-  PrivateRoom(targets).PlayerLeave(userId, data);
+  const auto left = online::ReadEvent(data, online::ReadRoomLeft);
+  if (!Admit("LeavePrivateTableResponse", left)) return;
+  PrivateRoom(targets).PlayerLeave(left->userId, data);
 }
 
 // ---- responses: the match ----
@@ -447,100 +439,67 @@ void SocketManager::GameStartResponse(const std::string& data) {
   // Emptied whatever the event turns out to be.
   for (auto* list : {&playerId, &colorCode, &turnId, &playerName, &playerImage, &coin, &xp}) list->clear();
   turnIdsInt.clear();
-  const auto event = Read("GameStartResponse", data);
-  if (!event || !event->Succeeded()) return;
-  if (verifyResponseIDs && InGameplay()) return;
-
-  const auto& seats = event->Array("game_players");
-  std::vector<int> turns;
-  for (const auto& seat : seats) {
-    IntegerReader ints;
-    turns.push_back(ints.Read(seat, "turn_id"));
-    if (!ints.ok()) return Drop("GameStartResponse", "a seat with " + ints.Failure());
+  const auto start = online::ReadEvent(data, online::ReadMatchStart);
+  if (!Admit("GameStartResponse", start) || (verifyResponseIDs && InGameplay())) return;
+  for (const auto& seat : start->seats) {
+    playerId.push_back(seat.playerId);
+    colorCode.push_back(seat.colorCode);
+    turnId.push_back(std::to_string(seat.turnId));
+    turnIdsInt.push_back(seat.turnId);
   }
-  for (const auto& seat : seats) {
-    playerId.push_back(MemberText(seat, "player_id"));
-    colorCode.push_back(MemberText(seat, "color_code"));
-    turnId.push_back(MemberText(seat, "turn_id"));
+  for (const auto& player : start->players) {
+    playerName.push_back(player.firstName);
+    playerImage.push_back(player.userImage);
+    coin.push_back(player.coins);
+    xp.push_back(player.xpLevel);
   }
-  turnIdsInt = std::move(turns);
-  for (const auto& player : event->Array("players")) {
-    playerName.push_back(MemberText(player, "first_name"));
-    playerImage.push_back(MemberText(player, "user_image"));
-    coin.push_back(MemberText(player, "coins"));
-    xp.push_back(MemberText(player, "xp_level"));
-  }
-  Match(targets).SetGameData(currGameMode, static_cast<int>(seats.size()), playerName, colorCode, turnIdsInt, playerId,
-                             coin, xp);
+  Match(targets).SetGameData(currGameMode, static_cast<int>(start->seats.size()), playerName, colorCode, turnIdsInt,
+                             playerId, coin, xp);
 }
 
 void SocketManager::DiceUpdateOn(const std::string& data) {
   Log(ResponseLine("Dice Update", data));
   diceUpdateTurnId.clear();
   diceUpdateDiceAmount.clear();
-  const auto event = Read("DiceUpdateOn", data);
-  if (!event || !event->Succeeded()) return;
-  IntegerReader ints;
-  ints.Read(event->result(), "user_id");
-  const int turn = ints.Read(event->result(), "turn_id");
-  const int dice = ints.Read(event->result(), "dice_value");
-  if (!ints.ok()) return Drop("DiceUpdateOn", ints.Failure());
-  if (!Verified(event->Text("user_id"))) return;
-  diceUpdateTurnId = event->Text("turn_id");
-  diceUpdateDiceAmount = event->Text("dice_value");
-  Match(targets).SetDiceDataServer(turn, dice);
+  const auto dice = online::ReadEvent(data, online::ReadDiceUpdate);
+  if (!Admit("DiceUpdateOn", dice) || !Verified(dice->userId)) return;
+  diceUpdateTurnId = std::to_string(dice->turnId);
+  diceUpdateDiceAmount = std::to_string(dice->diceValue);
+  Match(targets).SetDiceDataServer(dice->turnId, dice->diceValue);
   Match(targets).StopResponseTimer();
 }
 
 void SocketManager::MoveUpdateOn(const std::string& data) {
   Log(ResponseLine("Move Update", data));
-  moveUpdateTurnId.clear();
-  moveUpdateTokenId.clear();
-  moveUpdateDiceAmount.clear();
-  const auto event = Read("MoveUpdateOn", data);
-  if (!event || !event->Succeeded()) return;
-  IntegerReader ints;
-  ints.Read(event->result(), "user_id");
-  const int turn = ints.Read(event->result(), "turn_id");
-  const int token = ints.Read(event->result(), "token_id");
-  const int dice = ints.Read(event->result(), "dice_value");
-  if (!ints.ok()) return Drop("MoveUpdateOn", ints.Failure());
-  if (!Verified(event->Text("user_id"))) return;
-  moveUpdateTurnId = event->Text("turn_id");
-  moveUpdateTokenId = event->Text("token_id");
-  moveUpdateDiceAmount = event->Text("dice_value");
-  moveUpdateOriginNode = event->Text("origin_value");
-  Match(targets).SetPlayerMoveServer(turn, token, dice, moveUpdateOriginNode);
+  for (auto* field : {&moveUpdateTurnId, &moveUpdateTokenId, &moveUpdateDiceAmount}) field->clear();
+  const auto move = online::ReadEvent(data, online::ReadMoveUpdate);
+  if (!Admit("MoveUpdateOn", move) || !Verified(move->userId)) return;
+  moveUpdateTurnId = std::to_string(move->turnId);
+  moveUpdateTokenId = std::to_string(move->tokenId);
+  moveUpdateDiceAmount = std::to_string(move->diceValue);
+  moveUpdateOriginNode = move->originNode;
+  Match(targets).SetPlayerMoveServer(move->turnId, move->tokenId, move->diceValue, moveUpdateOriginNode);
   Match(targets).StopResponseTimer();
 }
 
 void SocketManager::EndTurnOn(const std::string& data) {
   Log(ResponseLine("End Turn", data));
   endTurnId.clear();
-  const auto event = Read("EndTurnOn", data);
-  if (!event || !event->Succeeded()) return;
-  IntegerReader ints;
-  ints.Read(event->result(), "user_id");
-  const int turn = ints.Read(event->result(), "turn_id");
-  if (!ints.ok()) return Drop("EndTurnOn", ints.Failure());
-  if (!Verified(event->Text("user_id"))) return;
-  endTurnId = event->Text("turn_id");
-  Match(targets).EndTurnServer(turn);
+  const auto end = online::ReadEvent(data, online::ReadTurnEnd);
+  if (!Admit("EndTurnOn", end) || !Verified(end->userId)) return;
+  endTurnId = std::to_string(end->turnId);
+  Match(targets).EndTurnServer(end->turnId);
   Match(targets).StopResponseTimer();
 }
 
 void SocketManager::EndGameOn(const std::string& data) {
   Log(ResponseLine("End Game", data));
-  const auto event = Read("EndGameOn", data);
-  if (!event || !event->Succeeded()) return;
-  const auto& players = event->Array("players");
-  if (players.empty() || !Verified(event->Text("user_id"))) return;
-  endGamePlayerRank.clear();
-  endGameCoinsWon.clear();
-  for (const auto& player : players) {
-    endGamePlayerRank.push_back(MemberText(player, "player_id"));
-    endGameCoinsWon.push_back(MemberText(player, "coins_won"));
-    Log("End Game -> player_id = " + endGamePlayerRank.back() + " | coins_won = " + endGameCoinsWon.back());
+  const auto result = online::ReadEvent(data, online::ReadMatchResult);
+  if (!Admit("EndGameOn", result) || !Verified(result->userId)) return;
+  endGamePlayerRank = result->playerRank;
+  endGameCoinsWon = result->coinsWon;
+  for (std::size_t i = 0; i < endGamePlayerRank.size(); ++i) {
+    Log("End Game -> player_id = " + endGamePlayerRank[i] + " | coins_won = " + endGameCoinsWon[i]);
   }
   Match(targets).HandleMatchEndServerResponse(endGamePlayerRank, endGameCoinsWon);
   Match(targets).StopResponseTimer();
@@ -548,13 +507,10 @@ void SocketManager::EndGameOn(const std::string& data) {
 
 void SocketManager::LeaveGameOn(const std::string& data) {
   Log(ResponseLine("Leave Game", data));
-  const auto event = Read("LeaveGameOn", data);
-  if (!event) return;
-  IntegerReader ints;
-  const int turn = ints.Read(event->result(), "turn_id");
-  if (!ints.ok()) return Drop("LeaveGameOn", ints.Failure());
-  leaveGameTurnId = turn;
-  leaveGamePlayerCount = static_cast<int>(event->Array("players").size());
+  const auto left = online::ReadEvent(data, online::ReadPlayerLeft);
+  if (!Admit("LeaveGameOn", left)) return;
+  leaveGameTurnId = left->turnId;
+  leaveGamePlayerCount = left->playersLeft;
   Match(targets).HandleLeaveOnlineGameServer(leaveGamePlayerCount, leaveGameTurnId);
   Match(targets).StopResponseTimer();
 }
@@ -562,42 +518,38 @@ void SocketManager::LeaveGameOn(const std::string& data) {
 // ---- responses: chat ----
 
 void SocketManager::ChatMessageResponse(const std::string& data) {
+  using Kind = online::ChatMessage::Kind;
   Log(ResponseLine("Chat Room", data));
-  const auto event = Read("ChatMessageResponse", data);
-  if (!event || !event->Succeeded()) return;
-  const std::string imojiId = event->Text("imoji_id");
-  const std::string userId = event->Text("user_id");
-  const std::string message = event->Text("message");
+  const auto chat = online::ReadEvent(data, online::ReadChatMessage);
+  if (!Admit("ChatMessageResponse", chat)) return;
   GameplayHudTarget& hud = Hud(targets);
-  if (imojiId == "-1") {
-    hud.ShowChatMessage(userId, message);
-  } else if (imojiId == "-2") {
-    if (message == "videoOn") hud.ShowVideoStreamDisplay();
-    if (message == "videoOff") hud.HideVideoStreamDisplay();
-  } else if (imojiId == "-3") {
-    HandshakeMessage(message, userId);
-  } else if (imojiId == "-4") {
-    // The caller sends the called player's user ID as the message.
-    if (Verified(userId) && Verified(message)) hud.ShowAudioCallNotification(userId, message);
-  } else if (imojiId == "-5") {
-    // One letter ("A" accepts) and then the caller's user ID.
-    const bool accepted = !message.empty() && message.front() == 'A';
-    const std::string callerId = message.empty() ? std::string() : message.substr(1);
-    if (!Verified(userId) || !Verified(callerId)) return;
-    hud.ShowAudioCallAcceptNotification(userId, callerId, accepted);
-    if (accepted) {
-      hud.JoinChannelPass(event->Text("game_id"));
-      Log("Accepting Audio Call");
-    }
-  } else if (imojiId == "-6") {
-    if (!Verified(userId)) return;
-    hud.LeaveChannelOnServerResponse();
-    Log("Ending Audio Call");
-  } else {
-    IntegerReader ints;
-    const int emoji = ints.Read(event->result(), "imoji_id");
-    if (!ints.ok()) return Drop("ChatMessageResponse", ints.Failure());
-    hud.ShowChatMessage(userId, emoji);
+  switch (chat->kind) {
+    case Kind::Text:
+      return hud.ShowChatMessage(chat->userId, chat->message);
+    case Kind::VideoSwitch:
+      if (chat->message == "videoOn") hud.ShowVideoStreamDisplay();
+      if (chat->message == "videoOff") hud.HideVideoStreamDisplay();
+      return;
+    case Kind::Handshake:
+      return HandshakeMessage(chat->message, chat->userId);
+    case Kind::CallRequest:
+      if (Verified(chat->userId) && Verified(chat->otherId)) hud.ShowAudioCallNotification(chat->userId, chat->otherId);
+      return;
+    case Kind::CallAnswer:
+      if (!Verified(chat->userId) || !Verified(chat->otherId)) return;
+      hud.ShowAudioCallAcceptNotification(chat->userId, chat->otherId, chat->accepted);
+      if (chat->accepted) {
+        hud.JoinChannelPass(chat->gameId);
+        Log("Accepting Audio Call");
+      }
+      return;
+    case Kind::HangUp:
+      if (!Verified(chat->userId)) return;
+      hud.LeaveChannelOnServerResponse();
+      Log("Ending Audio Call");
+      return;
+    case Kind::Emoji:
+      return hud.ShowChatMessage(chat->userId, chat->emoji);
   }
 }
 
@@ -621,17 +573,9 @@ void SocketManager::HandshakeMessage(const std::string& message, const std::stri
 
 // ---- responses: buddies, challenges, calls and voice messages ----
 
-bool SocketManager::ReadBuddyRequests(const char* handler, const ServerEvent& event, const char* nameKey,
-                                      bool banners) {
+bool SocketManager::TakeBuddyRequests(const char* handler, const online::BuddyRequests& buddies, bool banners) {
   requestBuddyLst.clear();
-  for (const auto& entry : event.Array("requests")) {
-    IntegerReader ints;
-    RequestBuddy request{ints.Read(entry, "id"), MemberText(entry, nameKey), ints.Read(entry, "from_user_id"),
-                         ints.Read(entry, "to_user_id"), MemberText(entry, "user_image")};
-    if (!ints.ok()) {
-      Drop(handler, "a request with " + ints.Failure());
-      return false;
-    }
+  for (const RequestBuddy& request : buddies.requests) {
     requestBuddyLst.push_back(request);
     Log("RequestBuddy -> requestBuddyId = " + std::to_string(request.requestBuddyId) + " | requestBuddyName = " +
         request.requestBuddyName + " | requestBuddyFromUserId = " + std::to_string(request.requestBuddyFromUserId) +
@@ -639,23 +583,14 @@ bool SocketManager::ReadBuddyRequests(const char* handler, const ServerEvent& ev
         " | requestBuddyImageURL = " + request.requestBuddyImageURL);
     if (banners) Notices(targets).ShowBuddyRequestRecievedNotification(request.requestBuddyName);
   }
-  return true;
+  if (buddies.broken.empty()) return true;
+  Drop(handler, buddies.broken);
+  return false;
 }
 
-bool SocketManager::ReadChallenges(const char* handler, const ServerEvent& event, bool banners) {
+bool SocketManager::TakeChallenges(const char* handler, const online::Challenges& challenges, bool banners) {
   requestChallengeLst.clear();
-  const std::string me = Stored(Key::USER_ID);
-  for (const auto& entry : event.Array("requests")) {
-    IntegerReader ints;
-    const int from = ints.Read(entry, "from_user_id");
-    const int to = ints.Read(entry, "to_user_id");
-    if (!ints.ok()) {
-      Drop(handler, "a challenge with " + ints.Failure());
-      return false;
-    }
-    if (MemberText(entry, "to_user_id") != me) continue;
-    RequestChallenge challenge{from, MemberText(entry, "first_name"), from,
-                               to,   MemberText(entry, "user_image"), MemberText(entry, "game_code")};
+  for (const RequestChallenge& challenge : challenges.requests) {
     requestChallengeLst.push_back(challenge);
     Log("RequestChallenge -> requestChallengeBuddyId = " + std::to_string(challenge.requestChallengeBuddyId) +
         " | requestChallengeBuddyName = " + challenge.requestChallengeBuddyName +
@@ -665,38 +600,45 @@ bool SocketManager::ReadChallenges(const char* handler, const ServerEvent& event
         " | requestChallengeRoomCode = " + challenge.requestChallengeRoomCode);
     if (banners) Notices(targets).ShowChallengeRecievedNotification(challenge.requestChallengeBuddyName);
   }
-  return true;
+  if (challenges.broken.empty()) return true;
+  Drop(handler, challenges.broken);
+  return false;
 }
 
 void SocketManager::BuddyRequestOn(const std::string& data) {
   Log(ResponseLine("Buddy Request", data));
-  const auto event = Read("BuddyRequestOn", data);
-  if (!event) return;
+  const auto buddies = online::ReadEvent(data, online::ReadBuddyRequests);
+  if (!Admit("BuddyRequestOn", buddies)) return;
   requestBuddyJson = data;
-  if (event->Text("friend_id") != Stored(Key::USER_ID)) return;
-  ReadBuddyRequests("BuddyRequestOn", *event, "first_name", /*banners=*/true);
+  if (buddies->friendId != Stored(Key::USER_ID)) return;
+  TakeBuddyRequests("BuddyRequestOn", *buddies, /*banners=*/true);
 }
 
 void SocketManager::AcceptBuddyOn(const std::string& data) {
   Log(ResponseLine("Accept Buddy Request", data));
-  const auto event = Read("AcceptBuddyOn", data);
-  if (!event || !ReadBuddyRequests("AcceptBuddyOn", *event, "name", /*banners=*/false)) return;
+  const auto buddies = online::ReadEvent(data, online::ReadAcceptedBuddies);
+  if (!Admit("AcceptBuddyOn", buddies) || !TakeBuddyRequests("AcceptBuddyOn", *buddies, /*banners=*/false)) return;
   acceptBuddyEvent.Invoke(requestBuddyLst);
 }
 
 void SocketManager::ChallengeRequestOn(const std::string& data) {
   Log(ResponseLine("Challenge Request", data));
-  const auto event = Read("ChallengeRequestOn", data);
-  if (!event) return;
-  ReadChallenges("ChallengeRequestOn", *event, /*banners=*/true);
+  const std::string me = Stored(Key::USER_ID);
+  const auto challenges = online::ReadEvent(data, [&](const ServerEvent& e) { return online::ReadChallenges(e, me); });
+  if (!Admit("ChallengeRequestOn", challenges)) return;
+  TakeChallenges("ChallengeRequestOn", *challenges, /*banners=*/true);
 }
 
 void SocketManager::AcceptChallengeOn(const std::string& data) {
   Log(ResponseLine("Challenge Accept", data));
-  const auto event = Read("AcceptChallengeOn", data);
-  if (!event || !ReadChallenges("AcceptChallengeOn", *event, /*banners=*/false)) return;
+  const std::string me = Stored(Key::USER_ID);
+  const auto challenges = online::ReadEvent(data, [&](const ServerEvent& e) { return online::ReadChallenges(e, me); });
+  if (!Admit("AcceptChallengeOn", challenges) ||
+      !TakeChallenges("AcceptChallengeOn", *challenges, /*banners=*/false)) {
+    return;
+  }
   acceptChallengeEvent.Invoke(requestChallengeLst);
-  if (event->Text("game_status") == "open") {
+  if (challenges->open) {
     joinChallengeEvent.Invoke();
     // The one who accepts always asks for red; the server seats them where there is room.
     PrivateJoinTableRequestEmit("R", challengeAcceptGameCode);
@@ -704,39 +646,34 @@ void SocketManager::AcceptChallengeOn(const std::string& data) {
 }
 
 void SocketManager::VideoCallRequestOn(const std::string& data) {
-  const auto event = ServerEvent::Parse(data);
-  if (event && event->Succeeded()) {
+  const auto call = online::ReadEvent(data, online::ReadVideoCallRequest);
+  if (call) {
     // The call password lets whoever holds it into the call, so it is masked in every log line from here
     // on, this one included; like a replaced token it stays masked for the rest of the run.
-    videoCallPassword = event->Text("password");
+    videoCallPassword = call->password;
     engine().console().guard().AddSecret(videoCallPassword);
   }
   Log(ResponseLine("Video Call Request", data, 12));
-  if (!event) return Drop("VideoCallRequestOn", "not a JSON object");
-  if (!event->Succeeded()) return;
-  const std::string from = event->Text("from_user_id");
-  const std::string to = event->Text("to_usr_id");
-  if (Verified(from) && Verified(to)) Hud(targets).ShowVideoCallNotification(from, to);
+  if (!Admit("VideoCallRequestOn", call)) return;
+  if (Verified(call->fromUserId) && Verified(call->toUserId)) {
+    Hud(targets).ShowVideoCallNotification(call->fromUserId, call->toUserId);
+  }
 }
 
 void SocketManager::AcceptVideoCallOn(const std::string& data) {
   Log(ResponseLine("Accept Video Call", data, 12));
-  const auto event = Read("AcceptVideoCallOn", data);
-  if (!event || !event->Succeeded()) return;
-  const std::string from = event->Text("from_user_id");
-  const std::string to = event->Text("to_usr_id");
-  const bool accepted = event->Text("accept_status") == "A";
-  if (!Verified(from) || !Verified(to)) return;
-  Hud(targets).ShowVideoCallAcceptNotification(from, to, accepted);
-  if (accepted) Hud(targets).StartCall(videoCallPassword);
+  const auto answer = online::ReadEvent(data, online::ReadVideoCallAnswer);
+  if (!Admit("AcceptVideoCallOn", answer) || !Verified(answer->fromUserId) || !Verified(answer->toUserId)) return;
+  Hud(targets).ShowVideoCallAcceptNotification(answer->fromUserId, answer->toUserId, answer->accepted);
+  if (answer->accepted) Hud(targets).StartCall(videoCallPassword);
 }
 
 void SocketManager::SendAudioOn(const std::string& data) {
   Log(ResponseLine("Send Audio", data));
-  const auto event = Read("SendAudioOn", data);
-  if (!event) return;
-  audioSenderID = event->Text("user_id");
-  audioUrl = event->Text("audio_filename");
+  const auto voice = online::ReadEvent(data, online::ReadVoiceMessage);
+  if (!Admit("SendAudioOn", voice)) return;
+  audioSenderID = voice->senderId;
+  audioUrl = voice->url;
   Hud(targets).DownloadChatAudio(audioSenderID, audioUrl);
 }
 

@@ -10,10 +10,11 @@
 // line; nothing is queued or sent again later.
 //
 // Responses: each handler writes "The Response of <label>" with its dots and the event's text to the
-// console, then reads the envelope (ServerEvent.h). A text that is not a JSON object, or an integer
-// member that does not parse, drops that one event with one more line. Failed responses ("status" not
-// "1", where tested) are ignored without a word, and so are guarded match responses naming a user ID
-// that is not a player of the current match while `verifyResponseIDs` is on.
+// console, reads the event with its reader (ResponseReaders.h), checks what needs the game, and hands
+// the result on. A text that is not a JSON object, or an integer member that does not parse, drops
+// that one event with one more line. Failed responses ("status" not "1", where tested) are ignored
+// without a word, and so are guarded match responses naming a user ID that is not a player of the
+// current match while `verifyResponseIDs` is on.
 //
 // Handlers run inside the engine's pump, one at a time, in the order the events arrived.
 
@@ -28,6 +29,7 @@
 #include "engine/Event.h"
 #include "engine/MonoBehaviour.h"
 #include "match/MatchTypes.h"
+#include "online/ResponseReaders.h"
 #include "online/SocketTargets.h"
 
 namespace qp {
@@ -35,27 +37,12 @@ namespace qp {
 namespace socketio::internal {
 class ClientCore;
 }
-namespace online {
-class ServerEvent;
-}
 
 class SocketManager : public MonoBehaviour {
  public:
-  struct RequestBuddy {
-    int requestBuddyId = 0;
-    std::string requestBuddyName;
-    int requestBuddyFromUserId = 0;
-    int requestBuddyToUserId = 0;
-    std::string requestBuddyImageURL;
-  };
-  struct RequestChallenge {
-    int requestChallengeBuddyId = 0;
-    std::string requestChallengeBuddyName;
-    int requestChallengeFromUserId = 0;
-    int requestChallengeToUserId = 0;
-    std::string requestChallengeImageURL;
-    std::string requestChallengeRoomCode;
-  };
+  // One pending buddy request and one pending challenge, as their readers make them.
+  using RequestBuddy = online::RequestBuddy;
+  using RequestChallenge = online::RequestChallenge;
   using AcceptBuddy = Event<const std::vector<RequestBuddy>&>;
   using AcceptChallenge = Event<const std::vector<RequestChallenge>&>;
   using JoinChallenge = Event<>;
@@ -168,16 +155,19 @@ class SocketManager : public MonoBehaviour {
   void CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee,
                                  const std::string& roomName);
   void Log(const std::string& line) const;
-  // The text as a server event, or nothing after the drop line naming `handler`.
-  std::optional<online::ServerEvent> Read(const char* handler, const std::string& data) const;
+  // True when the reading holds a value; a malformed event is dropped with one line naming `handler`,
+  // a failed one without a word.
+  template <class T>
+  bool Admit(const char* handler, const online::Reading<T>& reading) const;
   void Drop(const char* handler, const std::string& why) const;
   // The user ID passes the membership test (or the test is off).
   bool Verified(const std::string& id) const;
   bool InGameplay() const;
   void HandshakeMessage(const std::string& message, const std::string& userId);
-  // The pending lists rebuilt from "result"."requests"; false when an entry broke off the reading.
-  bool ReadBuddyRequests(const char* handler, const online::ServerEvent& event, const char* nameKey, bool banners);
-  bool ReadChallenges(const char* handler, const online::ServerEvent& event, bool banners);
+  // The pending lists become the event's entries, each logged (and announced with `banners`); false
+  // when a broken entry ended the event, which is dropped there.
+  bool TakeBuddyRequests(const char* handler, const online::BuddyRequests& buddies, bool banners);
+  bool TakeChallenges(const char* handler, const online::Challenges& challenges, bool banners);
 
   std::unique_ptr<socketio::internal::ClientCore> socket;
   int pumpId_ = 0;

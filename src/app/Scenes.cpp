@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "lobby/MainMenuScene.h"
 #include "match/GameplayScene.h"
+#include "match/MatchServerTarget.h"
 #include "online/SocketManager.h"
 #include "shell/ShellScene.h"
 
@@ -18,7 +19,8 @@ bool RegisterScenes(Engine& engine, std::string* error) {
                      BuildStartUpScene(e);
                      BuildMatchObjects(e);
                      // The one connection to the game server, kept for the whole run.
-                     GameObject::Create("SocketManager")->AddComponent<SocketManager>();
+                     auto* socket = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
+                     socket->targets.match = std::make_shared<MatchServerTarget>();
                    }, {}});
   scenes.Register({kLoginScene, "Login", BuildLoginScene, {}});
   scenes.Register({kMainMenuScene, "MainMenu", BuildMainMenuScene, {}});

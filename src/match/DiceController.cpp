@@ -7,6 +7,8 @@
 #include "match/GameManager.h"
 #include "match/GameplayHUDManager.h"
 #include "match/MatchRandom.h"
+#include "match/TimeKeeper.h"
+#include "online/SocketManager.h"
 #include "shell/SoundManager.h"
 
 namespace qp {
@@ -14,6 +16,7 @@ namespace qp {
 namespace {
 constexpr const char* kRollRoutine = "RollDiceAnimation";
 constexpr const char* kServerRollRoutine = "RollDiceServerAnimation";
+constexpr const char* kOnlineRollRoutine = "RollDiceOnlineAnimation";
 }  // namespace
 
 DiceController::DiceController() {
@@ -59,9 +62,19 @@ void DiceController::HideDice() {
 void DiceController::RollDice() {
   if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXGameplay::DiceRoll);
   GenerateDiceValue();
-  // Online, the value is reported to the game server here, at once (the local roll does not wait for
-  // the echo), and the response wait starts; that comes with the online work.
-  StartCoroutine(kRollRoutine, RollAnimation());
+  GameManager* match = GameManager::reference;
+  if (match && match->IsOnline()) {
+    // The server draws the value; the request carries the one drawn here, which it does not use.
+    if (SocketManager::Instance) {
+      SocketManager::Instance->DiceUpdateEmit(std::to_string(match->GetCurrentTurnID()), std::to_string(generatedValue));
+    }
+    if (TimeKeeper::reference) TimeKeeper::reference->StartResponseTimer(match->maxResponseTime);
+    awaitingServerValue_ = true;
+    serverValueArrived_ = false;
+    StartCoroutine(kOnlineRollRoutine, RollOnlineAnimation());
+  } else {
+    StartCoroutine(kRollRoutine, RollAnimation());
+  }
   if (diceButton) diceButton->interactable = false;
   if (GameplayHUDManager::reference) GameplayHUDManager::reference->HideIndicatorArrow();
 }
@@ -85,6 +98,29 @@ Routine DiceController::RollAnimation() {
   co_await WaitForSeconds(kSettleTime);
   SubmitDiceValue();
   co_await NextFrame();
+}
+
+Routine DiceController::RollOnlineAnimation() {
+  SetFaceVisible(false);
+  SetRollingVisible(true);
+  if (diceAnimator) diceAnimator->SetTrigger(kRollTrigger);
+  const double landAt = time().time + diceAnimTime;
+  // As long as an own roll would tumble, and then until the server's value is in.
+  while (time().time + 1e-7 < landAt || !serverValueArrived_) co_await NextFrame();
+  if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
+  SetRollingVisible(false);
+  ShowFace(generatedValue);
+  co_await WaitForSeconds(kSettleTime);
+  SubmitDiceValue();
+  co_await NextFrame();
+}
+
+bool DiceController::LandOnServerValue(int value) {
+  if (!awaitingServerValue_) return false;
+  awaitingServerValue_ = false;
+  serverValueArrived_ = true;
+  generatedValue = value;
+  return true;
 }
 
 void DiceController::RollDiceServer(int diceAmt) {
@@ -119,7 +155,12 @@ void DiceController::ChangeDiceColor(const std::string& cID) {
 }
 
 bool DiceController::IsRolling() const {
-  return IsRunningCoroutine(kRollRoutine) || IsRunningCoroutine(kServerRollRoutine) || IsInvoking("RollDice");
+  return IsRunningCoroutine(kRollRoutine) || IsRunningCoroutine(kServerRollRoutine) ||
+         IsRunningCoroutine(kOnlineRollRoutine) || IsInvoking("RollDice");
+}
+
+bool DiceController::IsOffered() const {
+  return diceButton && diceButton->interactable && !IsRolling() && !awaitingServerValue_;
 }
 
 }  // namespace qp

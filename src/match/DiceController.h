@@ -1,7 +1,8 @@
 #pragma once
 // The die on screen: draws a value, plays the roll, shows the face and hands the value to the dice
 // manager. The human rolls it with its button; computer seats and automatic turns roll it by the same
-// operation.
+// operation. Online the game server draws the local player's value: the die tumbles from the press on
+// and lands on the value the server echoes.
 
 #include <array>
 #include <memory>
@@ -48,6 +49,11 @@ class DiceController : public MonoBehaviour {
   void ChangeDiceColor(const std::string& cID);
 
   bool IsRolling() const;
+  // Waiting for a press: shown, its button enabled, no roll under way.
+  bool IsOffered() const;
+  // Online: the tumbling own roll lands on the server's value; false when no roll waits for one.
+  bool LandOnServerValue(int value);
+  bool IsAwaitingServerValue() const { return awaitingServerValue_; }
 
  protected:
   void Awake() override;
@@ -55,6 +61,7 @@ class DiceController : public MonoBehaviour {
  private:
   Routine RollAnimation();
   Routine RollServerAnimation();
+  Routine RollOnlineAnimation();
   // The rolling die for `seconds`, then the face of `generatedValue`.
   Routine Tumble(double seconds);
   // The face at rest, the rolling die hidden, the button as given.
@@ -62,6 +69,9 @@ class DiceController : public MonoBehaviour {
   void ShowFace(int value);
   void SetFaceVisible(bool visible);
   void SetRollingVisible(bool visible);
+
+  bool awaitingServerValue_ = false;
+  bool serverValueArrived_ = false;
 };
 
 }  // namespace qp

@@ -49,8 +49,10 @@ void DiceManager::UpdateDiceServer(int diceValue) {
   if (dice) dice->RollDiceServer(diceValue);
 }
 
-void DiceManager::AutoTurnDice() {
-  if (dice) dice->RollDice();
+bool DiceManager::AutoTurnDice() {
+  if (!dice || !dice->IsOffered()) return false;
+  dice->RollDice();
+  return true;
 }
 
 void DiceManager::SubmitDiceValue(int diceValue) {

@@ -23,7 +23,9 @@ class DiceManager : public MonoBehaviour {
   void EnableDiceAI();
   void EnableDiceServer();
   void UpdateDiceServer(int diceValue);
-  void AutoTurnDice();
+  // Rolls for the local player as if the die had been pressed; false when the die is not waiting for a
+  // press.
+  bool AutoTurnDice();
   // A third six in a row goes on as -1 (nothing moves, the turn passes); a six gives another roll.
   void SubmitDiceValue(int diceValue);
   void ResetSameDiceCounter() { sameDiceCounter = 0; }

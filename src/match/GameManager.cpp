@@ -13,8 +13,11 @@
 #include "match/GameplayScene.h"
 #include "match/LudoBoardManager.h"
 #include "match/MatchObserver.h"
+#include "match/TimeKeeper.h"
+#include "online/SocketManager.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneManagement.h"
+#include "shell/Settings.h"
 #include "shell/SoundManager.h"
 
 namespace qp {
@@ -27,6 +30,8 @@ constexpr const char* kLoadRoutine = "LoadGameplaySceneRoutine";
 
 LudoBoardManager* Board() { return LudoBoardManager::reference; }
 GameplayHUDManager* Hud() { return GameplayHUDManager::reference; }
+TimeKeeper* Timers() { return TimeKeeper::reference; }
+SocketManager* Server() { return SocketManager::Instance; }
 
 void PlaySound(ClipSFXGameplay clip) {
   if (SoundManager::reference) SoundManager::reference->PlaySFX(clip);
@@ -40,6 +45,12 @@ void GameManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;
   engine().DontDestroyOnLoad(gameObject());
   allPlayersEntered.clear();
+  // The online waits are scene values in the game's data; tests and the simulator shorten them.
+  if (const Settings* settings = engine().services().Get<Settings>()) {
+    maxTurnTime = static_cast<float>(settings->GetDouble("turnTimeSeconds", maxTurnTime));
+    maxResponseTime = static_cast<float>(settings->GetDouble("responseTimeSeconds", maxResponseTime));
+    handshakeInterval = static_cast<float>(settings->GetDouble("handshakeIntervalSeconds", handshakeInterval));
+  }
 }
 
 void GameManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
@@ -104,9 +115,7 @@ void GameManager::TransitionToState(ManagerState state) {
     case ManagerState::GAMEPLAY:
       currState = ManagerState::GAMEPLAY;
       if (IsOnline()) {
-        // The start-of-match handshake between the devices comes with the online work.
-        Debug::Log("GameManager -> TransitionToState() -> online play is not available in this build (mode = " +
-                   ModeName(currentGameMode) + ")");
+        EnterOnlineGameplay();
         break;
       }
       StartMatch();
@@ -114,7 +123,13 @@ void GameManager::TransitionToState(ManagerState state) {
     case ManagerState::MATCH_END:
       Debug::Log("Entering MATCH_END state");
       currState = ManagerState::MATCH_END;
-      if (!IsOnline()) HandleMatchEnd();
+      if (!IsOnline()) {
+        HandleMatchEnd();
+        break;
+      }
+      HandleMatchEndServer();
+      allPlayersEntered.clear();
+      serverInitiatedGameplay = false;
       break;
     default:
       Debug::Log("GameManager -> TransitionToState() -> Failed to transit to state - " +
@@ -182,7 +197,9 @@ void GameManager::StartMatch() {
   if (MatchObserver* observer = FindMatchObserver()) observer->OnMatchStart();
   if (GameplayHUDManager* hud = Hud()) {
     const std::string current = GameplayHUDManager::GetColorID(board ? board->GetPlayerColor(currTurnID) : PlayerColor::Red);
-    if (currentGameMode == GameMode::OffMulti && numPlayers == 2) {
+    if (IsOnline()) {
+      DisplayOnlineSeats();
+    } else if (currentGameMode == GameMode::OffMulti && numPlayers == 2) {
       auto at = [&](std::size_t i) { return i < playerNames.size() ? playerNames[i] : std::string(); };
       auto code = [&](std::size_t i) { return i < playerColors.size() ? playerColors[i] : std::string(); };
       hud->DisplayOffline2PData(at(0), at(1), code(0), code(1));
@@ -198,7 +215,8 @@ void GameManager::StartMatch() {
       hud->UpdatePvM4PDisplay(current);
     }
   }
-  OfferDice(0, 0);
+  if (IsOnline()) OfferDiceOnline(0);
+  else OfferDice(0, 0);
 }
 
 // ---- turns ----
@@ -223,8 +241,9 @@ void GameManager::OfferDice(double humanDelay, double computerDelay) {
 void GameManager::SetDiceData(int diceAmt, bool repeatTurn) {
   doRepeatTurn = repeatTurn;
   if (MatchObserver* observer = FindMatchObserver()) observer->OnRoll(currTurnID, diceAmt, repeatTurn);
+  // A six keeps the turn timer running into the repeat roll.
+  if (IsOnline() && !repeatTurn && Timers()) Timers()->StopTurnTimer();
   if (Board()) Board()->SetPlayerTurn(currTurnID, diceAmt);
-  // Online, a roll without a repeat stops the turn timer; the timers come with the online work.
 }
 
 void GameManager::EndTurn(int, bool giveSamePlayerTurn) {
@@ -236,23 +255,30 @@ void GameManager::EndTurn(int, bool giveSamePlayerTurn) {
   }
   if (giveSamePlayerTurn) {
     if (DiceManager::reference) DiceManager::reference->ResetSameDiceCounter();
-    OfferDice(kHumanRepeatDelay, kRollDelay);
+    if (IsOnline()) OfferDiceOnline(kHumanRepeatDelay);
+    else OfferDice(kHumanRepeatDelay, kRollDelay);
     return;
   }
   if (!doRepeatTurn) {
     if (IsOnline()) {
-      // Online the end of the turn is sent to the game server and its echo passes the turn; sending it
-      // comes with the online work.
+      // The server's echo passes the turn, on this device too.
+      if (Server()) Server()->EndTurnEmit(std::to_string(currTurnID));
+      StartResponseWait(maxResponseTime);
       return;
     }
     SetNextTurnID();
   }
-  OfferDice(kRollDelay, kRollDelay);
+  if (IsOnline()) OfferDiceOnline(kRollDelay);
+  else OfferDice(kRollDelay, kRollDelay);
 }
 
 void GameManager::EndTurn() {
   if (MatchObserver* observer = FindMatchObserver()) observer->OnPass(currTurnID);
-  if (IsOnline()) return;  // as above: the server's echo passes the turn
+  if (IsOnline()) {
+    if (Server()) Server()->EndTurnEmit(std::to_string(currTurnID));
+    StartResponseWait(maxResponseTime);
+    return;
+  }
   SetNextTurnID();
   OfferDice(kRollDelay, kRollDelay);
 }
@@ -285,6 +311,7 @@ void GameManager::SetNextTurnID() {
 }
 
 void GameManager::HighlightCurrentSeat() {
+  if (IsOnline() && Timers()) Timers()->StartTurnTimer(maxTurnTime);
   GameplayHUDManager* hud = Hud();
   if (!hud) return;
   const std::string code = GameplayHUDManager::GetColorID(Board() ? Board()->GetPlayerColor(currTurnID) : PlayerColor::Red);
@@ -298,7 +325,8 @@ void GameManager::HighlightCurrentSeat() {
       else hud->UpdatePvM2PData(code);
       break;
     default:
-      // Online: the turn timer restarts and the online panels move the highlight (online work).
+      if (numPlayers > 2) hud->UpdateOnlineMultiPDisplay(code);
+      else hud->UpdateOnline2PData(code);
       break;
   }
 }
@@ -410,11 +438,15 @@ void GameManager::UpdateAchievements() {
 
 void GameManager::LeaveOnlineGame() {
   if (IsOnline()) {
-    // Online the player asks the game server to leave; that comes with the online work.
+    LeaveOnlineGame(MyTurnID());
     return;
   }
   if (Hud()) Hud()->LoadScene();
   else engine().sceneManager().LoadScene(kMainMenuScene);
+}
+
+void GameManager::LeaveOnlineGame(int leaverTurnID) {
+  if (Server()) Server()->LeaveOnlineGameEmit(std::to_string(leaverTurnID));
 }
 
 }  // namespace qp

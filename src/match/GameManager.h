@@ -7,8 +7,11 @@
 // States: LOAD_SCENE (any SetGameData) -> READY_BOARD (scene loaded, 1 s later) -> GAMEPLAY (entered by
 // the board set-up) -> MATCH_END (a move completes the end condition) -> LOAD_SCENE (the next match).
 //
-// The online modes share these fields and branches; the operations driven by the game server, the turn
-// and response timers and the online display come with the online work.
+// Online (OnMulti, OnVsFriends) every device plays its own seat and reports each step to the game
+// server; the others' steps come back as the server's events (the ...Server operations) and are replayed
+// here in the order the server sent them. The starter (turn ID 1) starts the match once every device
+// has answered its query; the turn and response timers (TimeKeeper) call back into TurnTimeEnded,
+// ResponseTimeHalfed and ResponseTimeEnded.
 
 #include <map>
 #include <string>
@@ -27,6 +30,7 @@ class GameManager : public MonoBehaviour {
   static constexpr double kHumanRepeatDelay = 0.1;  // a human's die after a capture or a token home
   static constexpr double kRollDelay = 0.3;         // every other offer of the die
   static constexpr double kReadyDelay = 1.0;        // after the scene has loaded, before the board is set up
+  static constexpr int kAutoTurns = 5;              // automatic rolls a player gets in a whole online match
 
   float maxTurnTime = 30;
   float maxResponseTime = 10;
@@ -49,7 +53,9 @@ class GameManager : public MonoBehaviour {
   std::vector<int> onlineTurnIDs;
   std::vector<std::string> onlinePlayerIDs, onlinePlayerCoins, onlinePlayerXPs;
   std::string myColor;
-  int autoTurnCounter = 5;
+  int autoTurnCounter = kAutoTurns;
+  // Seconds between the starter's queries of the other devices at the start of an online match.
+  float handshakeInterval = 5;
 
   GameManager();
 
@@ -76,8 +82,32 @@ class GameManager : public MonoBehaviour {
   void HandleMatchEnd();
   void SaveAIGameStatus(const std::string& _game_status, const std::string& _winning_amount);
   void UpdateAchievements();
-  // The display's leave button: offline back to the main menu, nothing recorded.
+  // The display's leave button: offline back to the main menu, nothing recorded; online a leave request
+  // for the local seat.
   void LeaveOnlineGame();
+  void LeaveOnlineGame(int leaverTurnID);
+
+  // Online: what the game server said.
+  bool VerifyUserID(const std::string& idToCheck) const;
+  void SetDiceDataServer(int diceTurnID, int diceValue);
+  void SetPlayerMoveServer(int _turnID, int _tokenID, int _diceAmt, const std::string& _originNodeName);
+  void EndTurnServer(int lastTurnID);
+  void HandleLeaveOnlineGameServer(int existingPlayerCount, int leavePlayerTurnID);
+  void HandleMatchEndServer();
+  void HandleMatchEndServerResponse(const std::vector<std::string>& playerRanks,
+                                    const std::vector<std::string>& playerCoins);
+  void UpdatePlayerEnteredDictionary(const std::string& id);
+  void InitiateGameplayServer();
+
+  // The timers' callbacks.
+  void TurnTimeEnded();
+  void ResponseTimeHalfed();
+  void ResponseTimeEnded();
+
+  // The local seat's turn ID (-1 without a board or a local seat).
+  int MyTurnID() const;
+  bool IsMyTurn() const { return currTurnID == MyTurnID(); }
+  bool IsOnline() const { return IsOnlineMode(currentGameMode); }
 
   int GetCurrentTurnID() const { return currTurnID; }
   GameMode GetCurrentGameMode() const { return currentGameMode; }
@@ -89,12 +119,20 @@ class GameManager : public MonoBehaviour {
 
  private:
   Routine LoadSceneRoutine();
+  Routine HandshakeRoutine();
+  void EnterOnlineGameplay();
+  void DisplayOnlineSeats();
+  // Online: the seat to play rolls next; the local die after `localDelay`, a remote seat's die waits.
+  void OfferDiceOnline(double localDelay);
+  void StartResponseWait(float seconds);
+  void StopTimers();
+  // Seat index of a turn ID among the server's seats, or -1.
+  int SeatIndex(int turnID) const;
   void SetupBoard();
   void StartMatch();
   void HighlightCurrentSeat();
   // The seat with `currTurnID` gets the die after `delay` seconds (a human's or a computer's).
   void OfferDice(double humanDelay, double computerDelay);
-  bool IsOnline() const { return IsOnlineMode(currentGameMode); }
 };
 
 }  // namespace qp

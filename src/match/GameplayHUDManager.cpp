@@ -83,6 +83,59 @@ void GameplayHUDManager::DisplayPvM4PData(const std::string& p1Name, const std::
   offMultiPUIController->SetData({p1Name, p2Name, p3Name, p4Name}, codes, sprites);
 }
 
+void GameplayHUDManager::DisplayOnline2PData(const std::string& p1Name, const std::string& p2Name,
+                                             const std::string& p1Color, const std::string& p2Color,
+                                             const std::string& myColor, const std::string& p1UserID,
+                                             const std::string& p2UserID, const std::string& p1Coins,
+                                             const std::string& p2Coins, const std::string& p1XP,
+                                             const std::string& p2XP) {
+  isTwoPlayer = true;
+  currMode = GameMode::OnMulti;
+  if (!on2PUIController) return;
+  on2PUIController->SetData(p1Name, p2Name, GetTokenSprite(p1Color), GetTokenSprite(p2Color), p1Color, p2Color, myColor);
+  on2PUIController->SetProfileData(p1UserID, p2UserID, p1Coins, p2Coins, p1XP, p2XP);
+  on2PUIController->ShowInfo();
+}
+
+void GameplayHUDManager::DisplayOnlineMultiPData(const std::vector<std::string>& playerNames,
+                                                 const std::vector<std::string>& playerColors,
+                                                 const std::string& myColor, const std::vector<std::string>& playerIDs,
+                                                 const std::vector<std::string>& playerCoins,
+                                                 const std::vector<std::string>& playerXPs) {
+  isTwoPlayer = false;
+  currMode = GameMode::OnMulti;
+  if (!onMultiPUIController) return;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  for (const std::string& code : playerColors) sprites.push_back(GetTokenSprite(code));
+  onMultiPUIController->SetData(playerNames, playerColors, sprites, myColor);
+  onMultiPUIController->SetProfileData(playerIDs, playerCoins, playerXPs);
+}
+
+void GameplayHUDManager::UpdateOnline2PData(const std::string& pColor) {
+  if (!on2PUIController) return;
+  PositionDice(on2PUIController->GetDiceParent(pColor), pColor);
+  on2PUIController->BlinkPlayerName(pColor);
+  on2PUIController->StartTimer(pColor);
+}
+
+void GameplayHUDManager::UpdateOnlineMultiPDisplay(const std::string& pColor) {
+  if (!onMultiPUIController) return;
+  PositionDice(onMultiPUIController->GetDiceParent(pColor), pColor);
+  onMultiPUIController->StartTimer(pColor);
+}
+
+void GameplayHUDManager::UpdateOnline2PAutoTurn(int turnsLeft, const std::string& pColor) {
+  if (on2PUIController) on2PUIController->UpdateAutoTurnDisplay(turnsLeft, pColor);
+}
+
+void GameplayHUDManager::UpdateOnlineMultiPAutoTurn(int turnsLeft, const std::string& pColor) {
+  if (onMultiPUIController) onMultiPUIController->UpdateAutoTurnDisplay(turnsLeft, pColor);
+}
+
+void GameplayHUDManager::UpdateOnlineMultiPLeaveDisplay(const std::string& pColor) {
+  if (onMultiPUIController) onMultiPUIController->SetPlayerLeave(pColor);
+}
+
 void GameplayHUDManager::UpdateOffline2PData(const std::string& pColor) {
   if (!off2PUIController) return;
   PositionDice(off2PUIController->GetDiceParent(pColor), pColor);
@@ -95,7 +148,11 @@ void GameplayHUDManager::UpdateOfflineMultiPDisplay(const std::string& pColor) {
 }
 
 void GameplayHUDManager::ShowIndicatorArrow() {
-  if (currMode == GameMode::OnMulti) return;  // the online panels' arrows come with the online work
+  if (currMode == GameMode::OnMulti) {
+    if (isTwoPlayer && on2PUIController) on2PUIController->ShowIndicatorArrow();
+    if (!isTwoPlayer && onMultiPUIController) onMultiPUIController->ShowIndicatorArrow();
+    return;
+  }
   if (isTwoPlayer) {
     if (off2PUIController) off2PUIController->ShowIndicatorArrow();
   } else if (offMultiPUIController) {
@@ -104,7 +161,11 @@ void GameplayHUDManager::ShowIndicatorArrow() {
 }
 
 void GameplayHUDManager::HideIndicatorArrow() {
-  if (currMode == GameMode::OnMulti) return;
+  if (currMode == GameMode::OnMulti) {
+    if (isTwoPlayer && on2PUIController) on2PUIController->HideIndicatorArrow();
+    if (!isTwoPlayer && onMultiPUIController) onMultiPUIController->HideIndicatorArrow();
+    return;
+  }
   if (isTwoPlayer) {
     if (off2PUIController) off2PUIController->HideIndicatorArrow();
   } else if (offMultiPUIController) {
@@ -133,6 +194,14 @@ void GameplayHUDManager::HideWaitingToStartPanel() {
 
 void GameplayHUDManager::ShowConnectionLostPanel() {
   if (connectionLostPanel) connectionLostPanel->SetActive(true);
+}
+
+void GameplayHUDManager::ShowConnectionNotifications(const std::string& notification) {
+  if (connectionNotificationController) connectionNotificationController->DisplayConnectionNotification(notification);
+}
+
+void GameplayHUDManager::ShowPlayerLeaveNotifications(const std::string& notification) {
+  if (leaveNotificationController) leaveNotificationController->DisplayLeaveNotification(notification);
 }
 
 void GameplayHUDManager::ShowGameOver2P(const std::string& headerString, const std::string& bodyString, bool didWin) {

@@ -1,8 +1,8 @@
 #pragma once
 // Everything the gameplay screen shows around the board: the seat panels with the die at the mover's
 // seat, the result panel, the player card, the waiting and connection-lost panels, and the way back to
-// the menu. One per gameplay scene. The online seat panels, banners, chat and calls come with the
-// online work and are routed from here.
+// the menu; online also the online seat panels and the connection and leave banners. One per gameplay
+// scene. Chat and calls are routed from here once they exist.
 
 #include <memory>
 #include <string>
@@ -14,8 +14,11 @@
 #include "engine/Texture.h"
 #include "match/GameOverPanelController.h"
 #include "match/MatchTypes.h"
+#include "match/NotificationBanner.h"
 #include "match/OffMultiPPanelController.h"
 #include "match/OffTwoPPanelController.h"
+#include "match/OnMultiPPanelController.h"
+#include "match/OnTwoPPanelController.h"
 #include "match/PlayerDetailsPanelController.h"
 #include "match/PlayerSettings.h"
 
@@ -27,6 +30,10 @@ class GameplayHUDManager : public MonoBehaviour {
 
   Ref<OffTwoPPanelController> off2PUIController;
   Ref<OffMultiPPanelController> offMultiPUIController;
+  Ref<OnTwoPPanelController> on2PUIController;
+  Ref<OnMultiPPanelController> onMultiPUIController;
+  Ref<ConnectionNotificationController> connectionNotificationController;
+  Ref<LeaveNotificationPanel> leaveNotificationController;
   Ref<PlayerDetailsPanelController> playerDetailsController;
   Ref<GameObject> waitingToStartPanel, connectionLostPanel;
   Ref<RectTransform> diceHolder;
@@ -48,16 +55,31 @@ class GameplayHUDManager : public MonoBehaviour {
   void DisplayPvM4PData(const std::string& p1Name, const std::string& p2Name, const std::string& p3Name,
                         const std::string& p4Name, PlayerColor pColor);
 
+  void DisplayOnline2PData(const std::string& p1Name, const std::string& p2Name, const std::string& p1Color,
+                           const std::string& p2Color, const std::string& myColor, const std::string& p1UserID,
+                           const std::string& p2UserID, const std::string& p1Coins, const std::string& p2Coins,
+                           const std::string& p1XP, const std::string& p2XP);
+  void DisplayOnlineMultiPData(const std::vector<std::string>& playerNames, const std::vector<std::string>& playerColors,
+                               const std::string& myColor, const std::vector<std::string>& playerIDs,
+                               const std::vector<std::string>& playerCoins, const std::vector<std::string>& playerXPs);
+
   void UpdateOffline2PData(const std::string& pColor);
   void UpdatePvM2PData(const std::string& pColor) { UpdateOffline2PData(pColor); }
   void UpdateOfflineMultiPDisplay(const std::string& pColor);
   void UpdatePvM4PDisplay(const std::string& pColor) { UpdateOfflineMultiPDisplay(pColor); }
+  void UpdateOnline2PData(const std::string& pColor);
+  void UpdateOnlineMultiPDisplay(const std::string& pColor);
+  void UpdateOnline2PAutoTurn(int turnsLeft, const std::string& pColor);
+  void UpdateOnlineMultiPAutoTurn(int turnsLeft, const std::string& pColor);
+  void UpdateOnlineMultiPLeaveDisplay(const std::string& pColor);
   void ShowIndicatorArrow();
   void HideIndicatorArrow();
 
   void ShowWaitingToStartPanel();
   void HideWaitingToStartPanel();
   void ShowConnectionLostPanel();
+  void ShowConnectionNotifications(const std::string& notification);
+  void ShowPlayerLeaveNotifications(const std::string& notification);
   void ShowGameOver2P(const std::string& headerString, const std::string& bodyString, bool didWin);
   void ShowGameOver4P(const std::string& headerString, const std::vector<std::string>& playerNames, bool didWin);
   void ShowGameOverOnline(const std::string& headerString, const std::vector<std::string>& playerNames,

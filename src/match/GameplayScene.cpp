@@ -19,6 +19,7 @@
 #include "match/PauseMenuPanelController.h"
 #include "match/RollingDie.h"
 #include "match/SlidePanel.h"
+#include "match/TimeKeeper.h"
 #include "match/TutorialManager.h"
 #include "shell/Widgets.h"
 
@@ -78,6 +79,10 @@ class Builder {
 
  private:
   InfoHolder BuildSeat(Transform* parent, const std::string& name, const SlotPlace& place);
+  InfoHolderOnline BuildOnlineSeat(Transform* parent, const std::string& name, const SlotPlace& place);
+  void BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud);
+  template <class Banner>
+  Banner* BuildBanner(Transform* overlay, const std::string& name, float y, Color color);
   void BuildTopBar(Transform* canvas, PauseMenuPanelController* pauseMenu);
   GameOverPanelController* BuildResult(Transform* overlay);
   PlayerDetailsPanelController* BuildPlayerCard(Transform* overlay);
@@ -270,6 +275,123 @@ InfoHolder Builder::BuildSeat(Transform* parent, const std::string& name, const 
                                {arrowX, (kSeatH - 60) / 2, 50, 60}, 48, theme::kPrimary);
   seat.indicatorArrow = arrow->gameObject();
   return seat;
+}
+
+// An online seat: the picture in its turn ring on the outer side, name, level and token beside it, the
+// arrow and the die place on the side facing the middle of the screen, the automatic-turn dots under
+// the picture.
+InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& name, const SlotPlace& place) {
+  constexpr float kRing = 150, kPicture = 124, kPlace = 165, kDot = 18, kDotGap = 28;
+  InfoHolderOnline seat;
+  GameObject* panel = widgets::Panel(parent, name, place.rect, theme::kPanelDark);
+  const bool left = place.side == Side::Left;
+  const float w = place.rect.width;
+  // x of a child `width` wide, `x` from the panel's outer edge.
+  auto X = [&](float x, float width) { return left ? x : w - x - width; };
+  seat.infoPanel = panel;
+
+  GameObject* track = GameObject::CreateUI("RingTrack", panel->transform());
+  track->rectTransform()->Place({0, 0}, {X(12, kRing), 52}, {kRing, kRing}, {0, 0});
+  auto* trackImage = track->AddComponent<Image>();
+  trackImage->shape = Image::Shape::Ring;
+  trackImage->outline = 10;
+  trackImage->color = Color{1, 1, 1, 0.12f};
+  GameObject* ring = GameObject::CreateUI("TurnRing", panel->transform());
+  ring->rectTransform()->Place({0, 0}, {X(12, kRing), 52}, {kRing, kRing}, {0, 0});
+  seat.timerImage = ring->AddComponent<Image>();
+  seat.timerImage->shape = Image::Shape::Ring;
+  seat.timerImage->outline = 10;
+  seat.timerImage->color = theme::kPrimary;
+  seat.timerImage->type = Image::Type::Filled;
+  seat.timerImage->fillMethod = Image::FillMethod::Radial360;
+  seat.timerImage->fillOrigin = 2;
+  seat.timerImage->fillAmount = 0;
+
+  GameObject* picture = GameObject::CreateUI("Picture", panel->transform());
+  picture->rectTransform()->Place({0, 0}, {X(12 + (kRing - kPicture) / 2, kPicture), 52 + (kRing - kPicture) / 2},
+                                  {kPicture, kPicture}, {0, 0});
+  seat.profileImage = picture->AddComponent<Image>();
+  seat.profileImage->shape = Image::Shape::Ellipse;
+  seat.profileImage->sprite = art_.avatar;
+  seat.profileImage->preserveAspect = true;
+  seat.profileButton = picture->AddComponent<Button>();
+  seat.profileButton->targetGraphic = seat.profileImage;
+
+  const float infoW = 150;
+  seat.nameText = widgets::Label(panel->transform(), "Name", "", {X(174, infoW), 150, infoW, 56}, theme::kBodySize,
+                                 theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
+  seat.nameText->bestFit = true;
+  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
+  seat.levelText = widgets::Label(panel->transform(), "Level", "", {X(174, infoW), 106, infoW, 42}, theme::kSmallSize,
+                                  theme::kDivider, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
+  GameObject* token = GameObject::CreateUI("Token", panel->transform());
+  token->rectTransform()->Place({0, 0}, {X(174, 60), 40}, {60, 60}, {0, 0});
+  seat.tokenImage = token->AddComponent<Image>();
+  seat.tokenImage->preserveAspect = true;
+
+  GameObject* dots = GameObject::CreateUI("AutoTurns", panel->transform());
+  dots->rectTransform()->Place({0, 0}, {X(12, kRing), 10}, {kRing, 30}, {0, 0});
+  GameObject* dotsBack = widgets::Panel(dots->transform(), "Background", {0, 0, kRing, 30}, Color{0, 0, 0, 0.25f}, 15);
+  seat.autoTurnIndicatorHolder = dots;
+  seat.autoTurnIndicatorBGHolder = dotsBack;
+  const float first = (kRing - (GameManager::kAutoTurns - 1) * kDotGap - kDot) / 2;
+  for (int i = 0; i < GameManager::kAutoTurns; ++i) {
+    GameObject* dot = GameObject::CreateUI("Dot" + std::to_string(i), dots->transform());
+    dot->rectTransform()->Place({0, 0}, {first + i * kDotGap, 6}, {kDot, kDot}, {0, 0});
+    auto* image = dot->AddComponent<Image>();
+    image->shape = Image::Shape::Ellipse;
+    image->color = theme::kPrimary;
+    seat.autoTurnIndicators.emplace_back(dot);
+  }
+
+  GameObject* dicePlace = GameObject::CreateUI("DicePlace", panel->transform());
+  dicePlace->rectTransform()->Place({0, 0}, {X(w - 12 - kPlace, kPlace), (kSeatH - kPlace) / 2}, {kPlace, kPlace}, {0, 0});
+  seat.diceHolderImage = dicePlace->AddComponent<Image>();
+  seat.diceParent = dicePlace->rectTransform();
+  Text* arrow = widgets::Label(panel->transform(), "Arrow", left ? "\u25B6" : "\u25C0",
+                               {X(w - 12 - kPlace - 44, 40), (kSeatH - 60) / 2, 40, 60}, 44, theme::kPrimary);
+  seat.indicatorArrow = arrow->gameObject();
+  return seat;
+}
+
+void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
+  GameObject* two = GameObject::CreateUI("On2P", canvas);
+  two->rectTransform()->Stretch();
+  auto* twoSeats = two->AddComponent<OnTwoPPanelController>();
+  twoSeats->pOne = BuildOnlineSeat(two->transform(), "PlayerOne", kSlots[0]);
+  twoSeats->pTwo = BuildOnlineSeat(two->transform(), "PlayerTwo", kSlots[2]);
+  twoSeats->pOne.profileButton->onClick.AddListener([twoSeats] { twoSeats->ShowProfileP1(); });
+  twoSeats->pTwo.profileButton->onClick.AddListener([twoSeats] { twoSeats->ShowProfileP2(); });
+
+  GameObject* multi = GameObject::CreateUI("OnMultiP", canvas);
+  multi->rectTransform()->Stretch();
+  auto* multiSeats = multi->AddComponent<OnMultiPPanelController>();
+  for (std::size_t i = 0; i < kSlots.size(); ++i) {
+    multiSeats->infoPanels[i] = BuildOnlineSeat(multi->transform(), "Slot" + std::to_string(i), kSlots[i]);
+  }
+  twoSeats->dhRed = multiSeats->dhRed = art_.diceHolders[0];
+  twoSeats->dhBlue = multiSeats->dhBlue = art_.diceHolders[1];
+  twoSeats->dhGreen = multiSeats->dhGreen = art_.diceHolders[2];
+  twoSeats->dhYellow = multiSeats->dhYellow = art_.diceHolders[3];
+  hud->on2PUIController = twoSeats;
+  hud->onMultiPUIController = multiSeats;
+}
+
+// A banner across the screen that slides in on "Open" and out on "Close", passing touches through.
+template <class Banner>
+Banner* Builder::BuildBanner(Transform* overlay, const std::string& name, float y, Color color) {
+  GameObject* root = widgets::Panel(overlay, name, {90, y, kW - 180, 120}, color);
+  auto* animator = root->AddComponent<Animator>();
+  auto* group = root->AddComponent<CanvasGroup>();
+  auto* slide = root->AddComponent<SlidePanel>();
+  slide->animator = animator;
+  slide->group = group;
+  slide->passThrough = true;
+  auto* banner = root->AddComponent<Banner>();
+  banner->animController = animator;
+  banner->notificationText = widgets::Label(root->transform(), "Text", "", {30, 0, kW - 240, 120}, theme::kBodySize,
+                                            theme::kTextOnDark, TextAnchor::MiddleCenter, true);
+  return banner;
 }
 
 GameObject* Builder::Card(Transform* parent, const std::string& name, float height) {
@@ -497,6 +619,7 @@ void Builder::BuildDisplay() {
   twoSeats->dhYellow = multiSeats->dhYellow = art_.diceHolders[3];
   hud->off2PUIController = twoSeats;
   hud->offMultiPUIController = multiSeats;
+  BuildOnlineSeats(canvas->transform(), hud);
 
   // The die waits in the middle of the screen until the first turn moves it to a seat.
   DiceController* dice = BuildDice(canvas->transform());
@@ -504,18 +627,27 @@ void Builder::BuildDisplay() {
 
   GameObject* overlay = Root(widgets::Canvas("OverlayCanvas", 20));
   GameObject* waiting = widgets::FullPanel(overlay->transform(), "WaitingToStart", theme::kShade);
-  widgets::Label(waiting->transform(), "Text", "Waiting for the other players...", {90, 900, kW - 180, 120},
-                 theme::kHeadingSize, theme::kTextOnDark);
-  GameObject* lost = widgets::FullPanel(overlay->transform(), "ConnectionLost", theme::kShade);
-  GameObject* lostCard = Card(lost->transform(), "Card", 520);
-  widgets::Label(lostCard->transform(), "Text", "Connection lost", {40, 300, kW - 260, 120}, theme::kTitleSize,
+  GameObject* waitingCard = Card(waiting->transform(), "Card", 420);
+  widgets::Label(waitingCard->transform(), "Title", "Get ready", {40, 260, kW - 260, 100}, theme::kTitleSize,
                  theme::kText, TextAnchor::MiddleCenter, true);
+  widgets::Label(waitingCard->transform(), "Text", "Waiting for the other players...", {40, 90, kW - 260, 120},
+                 theme::kBodySize, theme::kTextMuted);
+  GameObject* lost = widgets::FullPanel(overlay->transform(), "ConnectionLost", theme::kShade);
+  GameObject* lostCard = Card(lost->transform(), "Card", 620);
+  widgets::Label(lostCard->transform(), "Text", "Connection lost", {40, 440, kW - 260, 120}, theme::kTitleSize,
+                 theme::kText, TextAnchor::MiddleCenter, true);
+  widgets::Label(lostCard->transform(), "Body", "The game server has stopped answering.", {60, 250, kW - 300, 150},
+                 theme::kBodySize, theme::kTextMuted);
   widgets::TextButton(lostCard->transform(), "Menu", "Main Menu", {(kW - 180) / 2 - 220, 70, 440, theme::kButtonHeight})
       ->onClick.AddListener([hud] { hud->LoadScene(); });
   hud->waitingToStartPanel = waiting;
   hud->connectionLostPanel = lost;
   hud->goPanelController = BuildResult(overlay->transform());
   hud->playerDetailsController = BuildPlayerCard(overlay->transform());
+  hud->connectionNotificationController =
+      BuildBanner<ConnectionNotificationController>(overlay->transform(), "ConnectionNotification", 1380, theme::kDanger);
+  hud->leaveNotificationController =
+      BuildBanner<LeaveNotificationPanel>(overlay->transform(), "LeaveNotification", 1240, theme::kSecondary);
   BuildTopBar(canvas->transform(), BuildPauseMenu(overlay->transform(), hud));
   BuildTutorial(overlay->transform());
 }
@@ -525,6 +657,7 @@ void Builder::BuildDisplay() {
 void BuildGameplayScene(Engine& engine, const BoardDefinition& board, const GameplaySceneOptions& options) {
   Builder builder(engine);
   builder.BuildBoard(board, options.display);
+  builder.Root(GameObject::Create("TimeKeeper"))->AddComponent<TimeKeeper>();
   if (options.display) {
     builder.BuildDisplay();
   } else {

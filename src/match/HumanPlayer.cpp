@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Debug.h"
 #include "match/TokenController.h"
 
 namespace qp {
@@ -47,6 +48,17 @@ void HumanPlayer::RemoveAllTokens() {
   for (const Ref<TokenController>& token : tokens) {
     if (token) token->RemoveFromNode();
   }
+}
+
+void HumanPlayer::TakeTurnServer(int _tokenID, int _diceAmt, const std::string& _originNodeName) {
+  for (const Ref<TokenController>& token : playerTokens) {
+    if (token && token->GetTokenID() == _tokenID) {
+      token->MoveTokenServer(_diceAmt, _originNodeName);
+      return;
+    }
+  }
+  Debug::Log("HumanPlayer -> TakeTurnServer -> " + name + " has no token " + std::to_string(_tokenID) +
+             ", move ignored");
 }
 
 }  // namespace qp

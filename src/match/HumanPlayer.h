@@ -20,6 +20,8 @@ class HumanPlayer : public PlayerSeat {
   void CheckAutoMove();
   // The player left: every token leaves its node and is destroyed.
   void RemoveAllTokens();
+  // Online: replays another device's move of the token with that ID.
+  void TakeTurnServer(int _tokenID, int _diceAmt, const std::string& _originNodeName);
 };
 
 }  // namespace qp

@@ -1,5 +1,7 @@
 #include "match/LudoBoardManager.h"
 
+#include <algorithm>
+
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
@@ -310,6 +312,48 @@ void LudoBoardManager::RemovePlayerFromBoard(PlayerColor colorID) {
   for (const auto& seat : humanPlayers) {
     if (seat->color == colorID) seat->RemoveAllTokens();
   }
+}
+
+void LudoBoardManager::MovePlayerServer(int turnID, int tokenID, int diceAmt, const std::string& originNode) {
+  bool found = false;
+  for (const auto& seat : humanPlayers) {
+    if (seat->turnID != turnID) continue;
+    found = true;
+    seat->TakeTurnServer(tokenID, diceAmt, originNode);
+  }
+  if (!found) {
+    Debug::Log("LudoBoardManager -> MovePlayerServer -> no seat with turn ID " + std::to_string(turnID) +
+               ", move ignored");
+  }
+}
+
+void LudoBoardManager::CompleteReplays() {
+  for (TokenController* token : Tokens()) token->FinishReplayNow();
+}
+
+bool LudoBoardManager::ChooseForLocalSeat() {
+  for (const auto& seat : humanPlayers) {
+    if (seat->network != PlayerNetwork::Local) continue;
+    for (const Ref<TokenController>& token : seat->playerTokens) {
+      if (token && token->isSelectable) {
+        token->PressSelectButton();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<TokenController*> LudoBoardManager::Tokens() const {
+  std::vector<PlayerSeat*> seats = Seats();
+  std::stable_sort(seats.begin(), seats.end(), [](const PlayerSeat* a, const PlayerSeat* b) { return a->turnID < b->turnID; });
+  std::vector<TokenController*> tokens;
+  for (const PlayerSeat* seat : seats) {
+    for (const Ref<TokenController>& token : seat->playerTokens) {
+      if (token) tokens.push_back(token.get());
+    }
+  }
+  return tokens;
 }
 
 std::vector<PlayerSeat*> LudoBoardManager::Seats() const {

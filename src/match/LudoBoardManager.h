@@ -63,6 +63,16 @@ class LudoBoardManager : public MonoBehaviour {
   bool IsAIPlayer(int turnID) const;
   int GetMyTurnID() const;
   void RemovePlayerFromBoard(PlayerColor colorID);
+  // Online: the seat with that turn ID replays another device's move.
+  void MovePlayerServer(int turnID, int tokenID, int diceAmt, const std::string& originNode);
+  // Every replay still under way lands at once, so that the next server event finds the board as the
+  // server has it.
+  void CompleteReplays();
+  // The local seat's first token offered for a choice is chosen, as its select button would; false when
+  // none is offered.
+  bool ChooseForLocalSeat();
+  // Every token still on the board, seat by seat in turn-ID order: its node, or where it is bound.
+  std::vector<TokenController*> Tokens() const;
 
   // Every seat, human seats first, each kind in array order.
   std::vector<PlayerSeat*> Seats() const;

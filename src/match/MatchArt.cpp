@@ -108,6 +108,20 @@ std::shared_ptr<Sprite> DiceHolder(Color body, Color dark, const std::string& na
   return Finish(t, name);
 }
 
+// A player without a picture: a head and shoulders on a round backdrop.
+std::shared_ptr<Sprite> Avatar() {
+  auto t = Blank();
+  const float c = kSize / 2.0f;
+  Paint(*t, theme::kDivider, [&](float x, float y) { return Circle(x, y, c, c, 47); });
+  const Color figure = Color::Hex(0x8A94A6);
+  Paint(*t, figure, [&](float x, float y) { return Circle(x, y, c, c - 12, 17); });
+  // Shoulders: the lower part of a large circle, cut off by the backdrop's edge.
+  Paint(*t, figure, [&](float x, float y) {
+    return std::max(Circle(x, y, c, c + 46, 34), Circle(x, y, c, c, 46));
+  });
+  return Finish(t, "Avatar");
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteForCode(const std::string& code, const std::shared_ptr<Sprite>& red,
@@ -124,6 +138,7 @@ MatchArt MatchArt::Draw() {
   MatchArt art;
   for (int v = 1; v <= 6; ++v) art.diceFaces[static_cast<std::size_t>(v - 1)] = DieFace(v);
   art.rollingDice = RollingDie();
+  art.avatar = Avatar();
   const std::array<Color, 4> body = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
   const std::array<Color, 4> dark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
   for (PlayerColor c : kPlayerColors) {

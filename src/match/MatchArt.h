@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the gameplay screen, drawn by our own code: the six die faces and the rolling die
-// (white, tinted per colour by the image), a token picture and a die holder per colour. Drawn once per
+// (white, tinted per colour by the image), a token picture and a die holder per colour, and the picture
+// of a player who has none. Drawn once per
 // engine and shared by every match.
 
 #include <array>
@@ -17,6 +18,7 @@ class Engine;
 struct MatchArt {
   std::array<std::shared_ptr<Sprite>, 6> diceFaces;
   std::shared_ptr<Sprite> rollingDice;
+  std::shared_ptr<Sprite> avatar;  // a player's picture until theirs has been downloaded
   std::array<std::shared_ptr<Sprite>, 4> tokens;       // by PlayerColor
   std::array<std::shared_ptr<Sprite>, 4> diceHolders;  // by PlayerColor
 

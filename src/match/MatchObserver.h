@@ -3,8 +3,8 @@
 // here. A watcher is a service of the engine (at most one); the match runs the same without one.
 //
 // Every call is made at the moment the step happens, before what follows from it: a roll before the
-// seat plays it, a move when it starts, a capture when the token is sent back, an end of turn before the
-// next roll is scheduled.
+// seat plays it, a move when it starts (online also another device's move, when its replay starts), a
+// capture when the token is sent back, an end of turn before the next roll is scheduled.
 
 #include <optional>
 #include <string>
@@ -38,7 +38,12 @@ class MatchObserver {
   virtual void OnCapture(const TokenController& token, std::string_view at, std::string_view spawn) {
     (void)token, (void)at, (void)spawn;
   }
+  // A move has reached its destination (its captures sent back, its finish counted): a move of this
+  // device's own or, online, another device's move replayed here.
+  virtual void OnLanded(const TokenController& token) { (void)token; }
   virtual void OnFinish(int turnID) { (void)turnID; }
+  // Online: a seat left the match.
+  virtual void OnLeave(int turnID) { (void)turnID; }
   virtual void OnEndTurn(int turnID, bool again) { (void)turnID, (void)again; }
   // The seat to roll next, after the turn has passed.
   virtual void OnTurn(int turnID) { (void)turnID; }

@@ -5,8 +5,8 @@ namespace qp {
 void SlidePanel::Apply() {
   if (!animator || !group) return;
   const bool shown = animator->currentState() == "Shown";
-  group->interactable = shown;
-  group->blocksRaycasts = shown;
+  group->interactable = shown && !passThrough;
+  group->blocksRaycasts = shown && !passThrough;
   group->alpha = animator->slide();
 }
 

@@ -59,6 +59,21 @@ class TokenController : public MonoBehaviour {
   // Leaves the board for good (the owner left the match).
   void RemoveFromNode();
 
+  // Online: replays another device's move of this token by `diceAmt` from the node named
+  // `originNodeName`. A token found elsewhere is first stood on that node (the server's board is the
+  // one every device follows); a move that reaches no node is not replayed. False when it was not.
+  bool MoveTokenServer(int diceAmt, const std::string& originNodeName);
+  // Where a roll takes the token from its current node, with no test of the squares: the node reached
+  // when exactly nothing remains, or null.
+  Node* SetTargetNodeServer(int diceAmt);
+  // A replay still walking or flying lands at once (a later event of the server is about to apply).
+  void FinishReplayNow();
+  bool IsReplaying() const;
+  // Stands the token on a node as it is, with no rule running (no capture, no finish).
+  void PlaceOn(Node* node);
+  // The node the token stands on or, while it moves, is bound for.
+  Node* GetBoardNode() const;
+
   PlayerColor GetTokenColor() const { return tColor; }
   int GetTokenID() const { return tID; }
   Node* GetCurrentNode() const { return currentNode.get(); }
@@ -73,11 +88,18 @@ class TokenController : public MonoBehaviour {
  private:
   Routine MoveAnimation();
   Routine ReturnAnimation();
+  Routine MoveReplay();
+  Routine ReturnReplay();
+  // The end of a replayed walk: on the destination with its captures and finish.
+  void LandReplay();
+  // The walk from the current node to `targetNode`, square by square; `replayed` doubles the step sound.
+  Routine Walk(bool replayed);
   // Straight towards `aim` at `speed` world units per second of frame time, until exactly there.
   Routine Travel(Vector3 aim, float speed);
   void FollowOnScreen();
 
   Ref<Camera> camera_;
+  bool arrived_ = false;  // the last walk reached its destination
 };
 
 }  // namespace qp

@@ -57,4 +57,11 @@ int Settings::GetInt(std::string_view key, int fallback) const {
   return ec == std::errc() && ptr == v.data() + v.size() ? out : fallback;
 }
 
+double Settings::GetDouble(std::string_view key, double fallback) const {
+  std::string v = Get(key);
+  double out = 0;
+  auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && ptr == v.data() + v.size() && out >= 0 ? out : fallback;
+}
+
 }  // namespace qp

@@ -21,6 +21,8 @@ class Settings {
 
   std::string Get(std::string_view key, std::string_view fallback = "") const;
   int GetInt(std::string_view key, int fallback) const;
+  // A number of zero or more (seconds, say); `fallback` when absent or not such a number.
+  double GetDouble(std::string_view key, double fallback) const;
   void Set(const std::string& key, std::string value) { values_[key] = std::move(value); }
   bool Has(std::string_view key) const { return values_.find(std::string(key)) != values_.end(); }
 

@@ -107,9 +107,10 @@ class MatchFixture : public ::testing::Test {
   std::shared_ptr<RecordingBackendRequester> backend = std::make_shared<RecordingBackendRequester>();
   std::shared_ptr<StepLog> steps = std::make_shared<StepLog>();
 
- private:
+  // The gameplay scene registered and the long-lived match objects built.
   void Begin();
 
+ private:
   std::shared_ptr<const BoardDefinition> board_;
   bool display_ = true;
   bool menuLoaded_ = false;

@@ -1,0 +1,62 @@
+#include "match/InfoHolderOnline.h"
+
+#include "backend/WebImage.h"
+#include "match/GameplayHUDManager.h"
+
+namespace qp::online_seat {
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+void Hide(const InfoHolderOnline& seat) {
+  SetActive(seat.indicatorArrow, false);
+  SetActive(seat.autoTurnIndicatorHolder, false);
+  SetActive(seat.autoTurnIndicatorBGHolder, false);
+  SetActive(seat.infoPanel, false);
+  SetRing(seat, 0);
+}
+
+void Fill(InfoHolderOnline& seat, const std::string& name, const std::string& code, std::shared_ptr<Sprite> token,
+          std::shared_ptr<Sprite> holder, bool local) {
+  seat.pName = name;
+  seat.pColor = code;
+  if (seat.nameText) seat.nameText->text = name;
+  if (seat.tokenImage) seat.tokenImage->sprite = std::move(token);
+  if (seat.diceHolderImage) seat.diceHolderImage->sprite = std::move(holder);
+  if (seat.profileButton) seat.profileButton->interactable = !local;
+  SetActive(seat.autoTurnIndicatorHolder, local);
+  SetActive(seat.autoTurnIndicatorBGHolder, local);
+}
+
+void SetProfile(InfoHolderOnline& seat, const std::string& uid, const std::string& coins, const std::string& xp,
+                const std::string& picUrl) {
+  seat.pUID = uid;
+  seat.pCoins = coins;
+  seat.pXP = xp;
+  seat.pPicURL = picUrl;
+  if (seat.levelText) seat.levelText->text = xp.empty() ? std::string() : "Level " + xp;
+  if (!seat.profileImage || picUrl.empty()) return;
+  auto* picture = seat.profileImage->GetComponent<GWebUtility::WebImage>();
+  if (!picture) picture = seat.profileImage->gameObject()->AddComponent<GWebUtility::WebImage>();
+  if (!picture->defaultImage) picture->defaultImage = seat.profileImage->sprite;
+  picture->SetURL(picUrl);
+}
+
+void SetRing(const InfoHolderOnline& seat, float fill) {
+  if (seat.timerImage) seat.timerImage->fillAmount = fill;
+}
+
+void ShowAutoTurns(const InfoHolderOnline& seat, int turnsLeft) {
+  for (std::size_t i = 0; i < seat.autoTurnIndicators.size(); ++i) {
+    SetActive(seat.autoTurnIndicators[i], static_cast<int>(i) < turnsLeft);
+  }
+}
+
+void ShowProfile(const InfoHolderOnline& seat) {
+  if (GameplayHUDManager::reference) {
+    GameplayHUDManager::reference->ShowPlayerDetailsPanel(seat.pUID, seat.pName, seat.pCoins, seat.pXP, seat.pPicURL);
+  }
+}
+
+}  // namespace qp::online_seat

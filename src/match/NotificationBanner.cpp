@@ -1,0 +1,37 @@
+#include "match/NotificationBanner.h"
+
+#include "engine/GameObject.h"
+
+namespace qp {
+
+namespace {
+constexpr const char* kCloseRoutine = "CloseNotification";
+}
+
+NotificationBanner::NotificationBanner() = default;
+
+void NotificationBanner::Awake() {
+  if (!animController) animController = GetComponent<Animator>();
+}
+
+void NotificationBanner::Fire(const std::string& trigger) {
+  if (!animController) return;
+  animController->ResetTrigger(openTrigger);
+  animController->ResetTrigger(closeTrigger);
+  animController->SetTrigger(trigger);
+}
+
+void NotificationBanner::Display(const std::string& msg) {
+  notificationMsg = msg;
+  StopCoroutine(kCloseRoutine);
+  if (notificationText) notificationText->text = msg;
+  Fire(openTrigger);
+  StartCoroutine(kCloseRoutine, CloseAfterDelay());
+}
+
+Routine NotificationBanner::CloseAfterDelay() {
+  co_await WaitForSeconds(kShowSeconds);
+  Fire(closeTrigger);
+}
+
+}  // namespace qp

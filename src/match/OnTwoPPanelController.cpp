@@ -1,0 +1,162 @@
+#include "match/OnTwoPPanelController.h"
+
+#include "engine/Animator.h"
+#include "match/MatchArt.h"
+#include "match/TimeKeeper.h"
+#include "online/SocketManager.h"
+
+namespace qp {
+
+namespace {
+
+Animator* NameAnimator(const InfoHolderOnline& seat) {
+  return seat.nameText ? seat.nameText->GetComponent<Animator>() : nullptr;
+}
+
+std::string PictureOf(const std::string& uid) {
+  if (!SocketManager::Instance) return {};
+  return SocketManager::Instance->GetProfilePicURL(uid).value_or(std::string());
+}
+
+TextAnchor MirroredAnchor(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+    case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+    case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+    case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+    case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+    case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+    default: return a;
+  }
+}
+
+// Mirrors a seat's contents left to right, for a seat moved to the other side of the screen.
+void Mirror(const InfoHolderOnline& seat) {
+  if (!seat.infoPanel) return;
+  RectTransform* panel = seat.infoPanel->rectTransform();
+  const float width = panel->sizeDelta.x;
+  for (Transform* child : panel->children()) {
+    auto* rt = dynamic_cast<RectTransform*>(child);
+    if (!rt) continue;
+    rt->anchoredPosition.x = width - rt->anchoredPosition.x - rt->sizeDelta.x;
+    if (auto* label = rt->gameObject()->GetComponent<Text>()) label->alignment = MirroredAnchor(label->alignment);
+  }
+}
+
+}  // namespace
+
+void OnTwoPPanelController::Awake() {
+  online_seat::Hide(pOne);
+  online_seat::Hide(pTwo);
+}
+
+std::shared_ptr<Sprite> OnTwoPPanelController::HolderFor(const std::string& code) const {
+  return SpriteForCode(code, dhRed, dhBlue, dhGreen, dhYellow);
+}
+
+void OnTwoPPanelController::SetData(const std::string& _p1Name, const std::string& _p2Name,
+                                    std::shared_ptr<Sprite> p1TokenSprite, std::shared_ptr<Sprite> p2TokenSprite,
+                                    const std::string& pColor1, const std::string& pColor2, const std::string& myColor) {
+  p1Name = _p1Name;
+  p2Name = _p2Name;
+  p1Color = pColor1;
+  p2Color = pColor2;
+  const bool oneLocal = myColor == pColor1;
+  const bool twoLocal = !oneLocal && myColor == pColor2;
+  online_seat::Fill(pOne, p1Name, p1Color, std::move(p1TokenSprite), HolderFor(p1Color), oneLocal);
+  online_seat::Fill(pTwo, p2Name, p2Color, std::move(p2TokenSprite), HolderFor(p2Color), twoLocal);
+  if (oneLocal || twoLocal) {
+    toCallP2 = oneLocal;
+    toCallP1 = twoLocal;
+  }
+  // The local seat stands in the local player's corner: seat two changes places with seat one.
+  if (twoLocal != swapped_ && pOne.infoPanel && pTwo.infoPanel) {
+    RectTransform* one = pOne.infoPanel->rectTransform();
+    RectTransform* two = pTwo.infoPanel->rectTransform();
+    std::swap(one->anchoredPosition, two->anchoredPosition);
+    Mirror(pOne);
+    Mirror(pTwo);
+    swapped_ = twoLocal;
+  }
+}
+
+void OnTwoPPanelController::SetProfileData(const std::string& _p1UserID, const std::string& _p2UserID,
+                                           const std::string& _p1Coins, const std::string& _p2Coins,
+                                           const std::string& _p1XP, const std::string& _p2XP) {
+  p1UID = _p1UserID;
+  p2UID = _p2UserID;
+  p1Coins = _p1Coins;
+  p2Coins = _p2Coins;
+  p1XP = _p1XP;
+  p2XP = _p2XP;
+  p1PicURL = PictureOf(p1UID);
+  p2PicURL = PictureOf(p2UID);
+  online_seat::SetProfile(pOne, p1UID, p1Coins, p1XP, p1PicURL);
+  online_seat::SetProfile(pTwo, p2UID, p2Coins, p2XP, p2PicURL);
+  toCallerID = toCallP1 ? p1UID : p2UID;
+}
+
+void OnTwoPPanelController::ShowInfo() {
+  online_seat::SetActive(pOne.infoPanel, true);
+  online_seat::SetActive(pTwo.infoPanel, true);
+}
+
+void OnTwoPPanelController::HideInfo() {
+  online_seat::SetActive(pOne.infoPanel, false);
+  online_seat::SetActive(pTwo.infoPanel, false);
+}
+
+InfoHolderOnline* OnTwoPPanelController::SeatOf(const std::string& color) {
+  if (color == p1Color) return &pOne;
+  if (color == p2Color) return &pTwo;
+  return nullptr;
+}
+
+RectTransform* OnTwoPPanelController::GetDiceParent(const std::string& color) {
+  InfoHolderOnline* seat = SeatOf(color);
+  if (!seat) return nullptr;
+  currentArrow = seat->indicatorArrow;
+  return seat->diceParent.get();
+}
+
+void OnTwoPPanelController::BlinkPlayerName(const std::string& color) {
+  Animator* one = NameAnimator(pOne);
+  Animator* two = NameAnimator(pTwo);
+  for (Animator* a : {one, two}) {
+    if (!a) continue;
+    a->ResetTrigger(kIdle);
+    a->ResetTrigger(kBlink);
+  }
+  const bool first = color == p1Color;
+  if (one) one->SetTrigger(first ? kBlink : kIdle);
+  if (two) two->SetTrigger(first ? kIdle : kBlink);
+}
+
+void OnTwoPPanelController::StartTimer(const std::string& color) {
+  p1TimerActive = color == p1Color;
+  p2TimerActive = !p1TimerActive;
+  online_seat::SetRing(p1TimerActive ? pTwo : pOne, 0);
+}
+
+void OnTwoPPanelController::Update() {
+  if (!TimeKeeper::reference) return;
+  const float left = 1 - TimeKeeper::reference->GetTurnTimeNormalized();
+  if (p1TimerActive) online_seat::SetRing(pOne, left);
+  if (p2TimerActive) online_seat::SetRing(pTwo, left);
+}
+
+void OnTwoPPanelController::ShowIndicatorArrow() {
+  HideIndicatorArrow();
+  online_seat::SetActive(currentArrow, true);
+}
+
+void OnTwoPPanelController::HideIndicatorArrow() {
+  online_seat::SetActive(pOne.indicatorArrow, false);
+  online_seat::SetActive(pTwo.indicatorArrow, false);
+}
+
+void OnTwoPPanelController::UpdateAutoTurnDisplay(int autoTurnsLeft, const std::string& color) {
+  if (InfoHolderOnline* seat = SeatOf(color)) online_seat::ShowAutoTurns(*seat, autoTurnsLeft);
+}
+
+}  // namespace qp

@@ -1,0 +1,55 @@
+#pragma once
+// The seats of a two-player online match: seat one is the match's first player, seat two its second.
+// Each shows the player's picture in the turn ring, name, level, token, the die during the seat's turn,
+// the turn arrow and, on the local seat, the automatic turns left; the opponent's seat opens the
+// player's card. The local player's seat stands in the local player's corner of the turned board.
+
+#include <memory>
+#include <string>
+
+#include "engine/MonoBehaviour.h"
+#include "engine/Texture.h"
+#include "match/InfoHolderOnline.h"
+
+namespace qp {
+
+class OnTwoPPanelController : public MonoBehaviour {
+ public:
+  static constexpr const char* kIdle = "Idle";
+  static constexpr const char* kBlink = "Blink";
+
+  InfoHolderOnline pOne, pTwo;
+  std::shared_ptr<Sprite> dhRed, dhBlue, dhGreen, dhYellow;
+  Ref<GameObject> currentArrow;
+  std::string p1Name, p2Name, p1Color, p2Color, p1UID, p2UID, p1Coins, p2Coins, p1XP, p2XP, p1PicURL, p2PicURL;
+  bool toCallP1 = false, toCallP2 = false;
+  std::string toCallerID;
+  bool p1TimerActive = false, p2TimerActive = false;
+
+  void SetData(const std::string& _p1Name, const std::string& _p2Name, std::shared_ptr<Sprite> p1TokenSprite,
+               std::shared_ptr<Sprite> p2TokenSprite, const std::string& pColor1, const std::string& pColor2,
+               const std::string& myColor);
+  void SetProfileData(const std::string& _p1UserID, const std::string& _p2UserID, const std::string& _p1Coins,
+                      const std::string& _p2Coins, const std::string& _p1XP, const std::string& _p2XP);
+  void ShowInfo();
+  void HideInfo();
+  RectTransform* GetDiceParent(const std::string& color);
+  void BlinkPlayerName(const std::string& color);
+  void StartTimer(const std::string& color);
+  void ShowIndicatorArrow();
+  void HideIndicatorArrow();
+  void UpdateAutoTurnDisplay(int autoTurnsLeft, const std::string& color);
+  void ShowProfileP1() { online_seat::ShowProfile(pOne); }
+  void ShowProfileP2() { online_seat::ShowProfile(pTwo); }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  InfoHolderOnline* SeatOf(const std::string& color);
+  std::shared_ptr<Sprite> HolderFor(const std::string& code) const;
+  bool swapped_ = false;  // the seats' places exchanged, for a local player in seat two
+};
+
+}  // namespace qp

@@ -1,9 +1,16 @@
 // Every knob of the server comes from the environment; this module turns the environment into one
 // checked Settings value or refuses with a single line that names the variable and says what it
 // must hold. server/README.md lists the same variables with the same defaults.
+import type { KeyObject } from 'node:crypto';
 import { isIP } from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import {
+  DEVELOPMENT_ADS_KEY_NAME,
+  DEVELOPMENT_STORE_KEY_NAME,
+  developmentKeyPair,
+  publicKeyFromRaw,
+} from './auth/signedProofs.js';
 
 export type LogLevel = 'error' | 'warn' | 'info' | 'debug';
 
@@ -27,6 +34,12 @@ export interface Settings {
   adRewardCoins: number;
   adRewardsPerDay: number;
   freeCredits: boolean;
+  /** The app store's public key: coin packs are credited for receipts it signed. */
+  storePublicKey: KeyObject;
+  /** The ads service's public key: rewarded videos are paid for reward tokens it signed. */
+  adsPublicKey: KeyObject;
+  receiptMaxAgeSeconds: number;
+  rewardTokenMaxAgeSeconds: number;
 
   socialKey: string;
   socialKeyIsDevelopmentDefault: boolean;
@@ -155,6 +168,9 @@ export function loadSettings(env: Env = process.env): Settings {
     );
   }
 
+  const storePublicKey = servicePublicKey(read, 'QUILLOP_STORE_PUBLIC_KEY', DEVELOPMENT_STORE_KEY_NAME, host);
+  const adsPublicKey = servicePublicKey(read, 'QUILLOP_ADS_PUBLIC_KEY', DEVELOPMENT_ADS_KEY_NAME, host);
+
   return {
     port,
     host,
@@ -174,6 +190,10 @@ export function loadSettings(env: Env = process.env): Settings {
     adRewardCoins: read.integer('QUILLOP_AD_REWARD_COINS', 100, 1, MAX_COINS),
     adRewardsPerDay: read.integer('QUILLOP_AD_REWARDS_PER_DAY', 5, 0, 1000),
     freeCredits: read.flag('QUILLOP_FREE_CREDITS', false),
+    storePublicKey,
+    adsPublicKey,
+    receiptMaxAgeSeconds: read.integer('QUILLOP_RECEIPT_MAX_AGE_SECONDS', 86400, 1, 30 * 86400),
+    rewardTokenMaxAgeSeconds: read.integer('QUILLOP_REWARD_TOKEN_MAX_AGE_SECONDS', 300, 1, 86400),
 
     socialKey,
     socialKeyIsDevelopmentDefault,
@@ -193,6 +213,23 @@ export function loadSettings(env: Env = process.env): Settings {
     socketEventBurst: read.integer('QUILLOP_SOCKET_EVENT_BURST', 40, 1, 1_000_000),
     roomCodeAttempts: read.integer('QUILLOP_ROOM_CODE_ATTEMPTS', 10, 1, 1_000_000),
   };
+}
+
+/** A service's Ed25519 public key (64 hex digits); the development key only on a loopback address. */
+function servicePublicKey(read: Reader, name: string, developmentName: string, host: string): KeyObject {
+  const text = read.raw(name);
+  if (text === undefined) {
+    if (!isLoopbackHost(host)) {
+      throw new SettingsError(`${name} must be set to the service's public key when QUILLOP_HOST (${host}) is not a loopback address`);
+    }
+    return developmentKeyPair(developmentName).publicKey;
+  }
+  if (!/^[0-9a-fA-F]{64}$/.test(text)) throw new SettingsError(`${name} must be an Ed25519 public key in 64 hex digits`);
+  try {
+    return publicKeyFromRaw(Buffer.from(text, 'hex'));
+  } catch {
+    throw new SettingsError(`${name} is not a valid Ed25519 public key`);
+  }
 }
 
 function scryptCost(read: Reader): number {

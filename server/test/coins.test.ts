@@ -8,7 +8,16 @@ import path from 'node:path';
 import { once } from 'node:events';
 import { after, before, describe, test } from 'node:test';
 import Database from 'better-sqlite3';
+import { randomBytes } from 'node:crypto';
 import { API_CALLS } from '../src/api/calls.js';
+import {
+  DEVELOPMENT_ADS_KEY_NAME,
+  DEVELOPMENT_STORE_KEY_NAME,
+  developmentKeyPair,
+  rawPublicKey,
+  signReceipt,
+  signRewardToken,
+} from '../src/auth/signedProofs.js';
 import { packageRoot } from '../src/settings.js';
 import { HOUR, type Player, type TestServer, configuredPaths, send, signUpPlayer, startServer, testEnv } from './helpers.js';
 
@@ -16,8 +25,30 @@ async function balance(t: TestServer, p: Player): Promise<number> {
   return Number((await t.call('GET_USER_STATS', {}, p.token)).body.result[0].coins);
 }
 
-const coinChange = (t: TestServer, p: Player, coins: string) =>
-  t.call('UPDATE_USER_COINS', { user_id: p.id, txn_type: 'C', coins }, p.token);
+const coinChange = (t: TestServer, p: Player, coins: string, proof: Record<string, string> = {}) =>
+  t.call('UPDATE_USER_COINS', { user_id: p.id, txn_type: 'C', coins, ...proof }, p.token);
+
+const store = developmentKeyPair(DEVELOPMENT_STORE_KEY_NAME);
+const ads = developmentKeyPair(DEVELOPMENT_ADS_KEY_NAME);
+const seconds = (t: TestServer) => Math.floor(t.clock.now / 1000);
+const newId = () => randomBytes(16).toString('hex');
+
+/** A receipt of the app store for the player; `changes` makes it wrong in one way. */
+function receipt(t: TestServer, p: Player, productId: string, changes: { key?: typeof store; userId?: string; age?: number } = {}) {
+  const signed = signReceipt(
+    { orderId: newId(), productId, userId: Number(changes.userId ?? p.id), issuedAt: seconds(t) - (changes.age ?? 0) },
+    (changes.key ?? store).privateKey,
+  );
+  return { receipt: signed };
+}
+
+function rewardToken(t: TestServer, p: Player, changes: { key?: typeof ads; coins?: number; age?: number } = {}) {
+  const signed = signRewardToken(
+    { tokenId: newId(), placement: 'rewardedVideo', coins: changes.coins ?? 100, userId: Number(p.id), issuedAt: seconds(t) - (changes.age ?? 0) },
+    (changes.key ?? ads).privateKey,
+  );
+  return { reward_token: signed };
+}
 
 /** Every account's ledger adds up to its balance, and no ledger line left a balance below zero. */
 function assertLedgerBalances(dbFile: string): void {
@@ -86,13 +117,55 @@ describe('coin rules', () => {
     assert.equal(await balance(t, p), 2400);
   });
 
-  test('rewarded videos pay at most five times a day', async () => {
+  test('rewarded videos pay for a reward token, at most five times a day', async () => {
     const p = await signUpPlayer(t);
+    assert.equal((await coinChange(t, p, '100')).http, 403, 'no token: a video closed early pays nothing');
     const answers = [];
-    for (let i = 0; i < 6; i++) answers.push((await coinChange(t, p, '100')).http);
+    for (let i = 0; i < 6; i++) answers.push((await coinChange(t, p, '100', rewardToken(t, p))).http);
     assert.deepEqual(answers, [200, 200, 200, 200, 200, 409]);
     t.clock.now += 24 * HOUR;
-    assert.equal((await coinChange(t, p, '100')).http, 200);
+    assert.equal((await coinChange(t, p, '100', rewardToken(t, p))).http, 200);
+    assert.equal(await balance(t, p), 2600);
+  });
+
+  test('a coin pack is credited for its receipt, once, however often it is replayed', async () => {
+    const p = await signUpPlayer(t);
+    const paid = receipt(t, p, 'coinpack5000');
+    assert.equal((await coinChange(t, p, '5000', paid)).body.result.user[0].user_profile.coins, '7000');
+    const replays = await Promise.all(Array.from({ length: 8 }, () => coinChange(t, p, '5000', paid)));
+    assert.ok(replays.every((a) => a.http === 409 && a.body.status === '0'), replays[0]!.text);
+    const other = await signUpPlayer(t);
+    assert.equal((await coinChange(t, other, '5000', paid)).http, 403, 'a receipt is the buyer\'s');
+    assert.deepEqual([await balance(t, p), await balance(t, other)], [7000, 2000]);
+  });
+
+  test('forged, expired and mismatched receipts and reward tokens are refused and credit nothing', async () => {
+    const p = await signUpPlayer(t);
+    const someoneElse = developmentKeyPair('someone-else');
+    const good = receipt(t, p, 'coinpack500');
+    const tampered = { receipt: good.receipt.replace('coinpack500', 'coinpack50000') };
+    const cases: [string, string, Record<string, string>, number][] = [
+      ['a receipt signed with another key', '5000', receipt(t, p, 'coinpack5000', { key: someoneElse }), 403],
+      ['a receipt whose product was changed', '50000', tampered, 403],
+      ['a receipt of another product than the coins', '50000', receipt(t, p, 'coinpack5000'), 403],
+      ['a receipt of a product the store does not sell', '777', receipt(t, p, 'coinpack777'), 403],
+      ['a receipt for another player', '5000', receipt(t, p, 'coinpack5000', { userId: '999999' }), 403],
+      ['a receipt more than a day old', '5000', receipt(t, p, 'coinpack5000', { age: 86_401 }), 403],
+      ['a receipt from the future', '5000', receipt(t, p, 'coinpack5000', { age: -3600 }), 403],
+      ['a receipt that is no receipt', '5000', { receipt: 'coinpack5000' }, 403],
+      ['a token signed with another key', '100', rewardToken(t, p, { key: someoneElse }), 403],
+      ['a token for more coins than a video pays', '500', rewardToken(t, p, { coins: 500 }), 403],
+      ['a token of other coins than the change', '200', rewardToken(t, p), 403],
+      ['a token older than five minutes', '100', rewardToken(t, p, { age: 301 }), 403],
+      ['a receipt and a token at once', '100', { ...receipt(t, p, 'coinpack100'), ...rewardToken(t, p) }, 400],
+      ['a proof on spending', '-100', receipt(t, p, 'coinpack100'), 400],
+    ];
+    for (const [name, coins, proof, http] of cases) {
+      const answer = await coinChange(t, p, coins, proof);
+      assert.deepEqual([answer.http, answer.body.status], [http, '0'], `${name}: ${answer.text}`);
+    }
+    assert.equal(await balance(t, p), 2000);
+    assert.equal((await coinChange(t, p, '500', good)).http, 200, 'the untampered receipt still pays');
   });
 
   test('the wheel pays only its own prizes, and only once its waiting time has passed', async () => {
@@ -125,7 +198,7 @@ describe('coin rules', () => {
 });
 
 describe('the free-credits switch', () => {
-  test('lets any positive change through, as local play needs', async () => {
+  test('lets any positive change through, as local play needs, but a receipt still pays once', async () => {
     const t = await startServer({ QUILLOP_FREE_CREDITS: '1' });
     try {
       const p = await signUpPlayer(t);
@@ -133,6 +206,29 @@ describe('the free-credits switch', () => {
       assert.equal((await coinChange(t, p, '-100')).http, 200);
       assert.equal(await balance(t, p), 2000 + 100600 - 100);
       assert.equal((await coinChange(t, p, '-1000000')).http, 409, 'spending rules still hold');
+      const paid = receipt(t, p, 'coinpack100');
+      assert.deepEqual([(await coinChange(t, p, '100', paid)).http, (await coinChange(t, p, '100', paid)).http], [200, 409]);
+    } finally {
+      await t.close();
+    }
+  });
+});
+
+describe('the services\' keys', () => {
+  test('receipts and tokens are checked against the configured public keys, not the development ones', async () => {
+    const ownStore = developmentKeyPair('store-of-this-deployment');
+    const ownAds = developmentKeyPair('ads-of-this-deployment');
+    const t = await startServer({
+      QUILLOP_STORE_PUBLIC_KEY: rawPublicKey(ownStore.publicKey).toString('hex'),
+      QUILLOP_ADS_PUBLIC_KEY: rawPublicKey(ownAds.publicKey).toString('hex'),
+    });
+    try {
+      const p = await signUpPlayer(t);
+      assert.equal((await coinChange(t, p, '5000', receipt(t, p, 'coinpack5000'))).http, 403);
+      assert.equal((await coinChange(t, p, '100', rewardToken(t, p))).http, 403);
+      assert.equal((await coinChange(t, p, '5000', receipt(t, p, 'coinpack5000', { key: ownStore }))).http, 200);
+      assert.equal((await coinChange(t, p, '100', rewardToken(t, p, { key: ownAds }))).http, 200);
+      assert.equal(await balance(t, p), 7100);
     } finally {
       await t.close();
     }

@@ -179,12 +179,12 @@ describe("the store and a match's fees", () => {
     });
   });
 
-  test('a database of the first schema gains the match tables and keeps its rows', async () => {
+  test('a database of the first schema gains the later tables and keeps its rows', async () => {
     await withStore(async (store, file) => {
       await account(store, 'kept', 5);
       await store.close();
       const db = new Database(file);
-      db.exec('DROP TABLE online_match_seats; DROP TABLE online_matches; PRAGMA user_version = 1;');
+      db.exec('DROP TABLE redeemed_proofs; DROP TABLE online_match_seats; DROP TABLE online_matches; PRAGMA user_version = 1;');
       db.close();
       const reopened = new SqliteStore(file);
       try {

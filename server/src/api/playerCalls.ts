@@ -4,8 +4,10 @@ import type { FastifyRequest } from 'fastify';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { newHexName } from '../auth/secrets.js';
+import { readReceipt, readRewardToken } from '../auth/signedProofs.js';
 import type { ServerContext } from '../context.js';
 import { checkWav } from '../media/wav.js';
+import { COIN_PACKS } from '../rules/coinPacks.js';
 import { XP_FOR } from '../rules/progress.js';
 import { MAX_COINS } from '../settings.js';
 import type { CoinChange, CoinChangeResult } from '../store/Store.js';
@@ -26,6 +28,11 @@ import { type Caller, sessionIdMatches } from './sessions.js';
 const DAY_MS = 86_400_000;
 const MAX_ID = 2 ** 53 - 1;
 
+/** The proofs a credit may carry: an app-store receipt (coin packs), a reward token (rewarded videos). */
+export const RECEIPT_FIELD = 'receipt';
+export const REWARD_TOKEN_FIELD = 'reward_token';
+const MAX_PROOF_LENGTH = 512;
+
 /** The calls that name the player in "user_id" may only name the caller. */
 function requireSelf(form: Form, caller: Caller): void {
   if (form.integer('user_id', 1, MAX_ID) !== caller.account.id) {
@@ -41,26 +48,55 @@ export async function userStats(ctx: ServerContext, _request: FastifyRequest, ca
   return statsAnswer(ctx, caller.account);
 }
 
-/** The credits a positive coin change may be, in the order they are tried. */
+/** The credits a positive coin change without a receipt or reward token may be, in the order they are tried. */
 function creditRules(ctx: ServerContext, coins: number): CoinChange[] {
   const s = ctx.settings;
   if (s.freeCredits) return [{ delta: coins, reason: 'free_credit' }];
-  const rules: CoinChange[] = [];
-  if (coins === s.dailyBonusCoins) {
-    rules.push({
+  if (coins !== s.dailyBonusCoins) return [];
+  return [
+    {
       delta: coins,
       reason: 'daily_bonus',
       gate: { kind: 'daily_bonus', windowMs: s.dailyBonusHours * 3_600_000, maxClaims: 1 },
-    });
-  }
-  if (coins === s.adRewardCoins && s.adRewardsPerDay > 0) {
-    rules.push({
-      delta: coins,
-      reason: 'ad_reward',
-      gate: { kind: 'ad_reward', windowMs: DAY_MS, maxClaims: s.adRewardsPerDay },
-    });
-  }
-  return rules;
+    },
+  ];
+}
+
+const invalidProof = (what: string) => new ApiError(403, ErrorCode.INTERNAL_ERROR, `The ${what} is not valid`);
+
+/** A proof issued for this player, not too long ago and not in the future (a minute of clock skew). */
+function checkIssued(ctx: ServerContext, caller: Caller, userId: number, issuedAt: number, maxAgeSeconds: number, what: string) {
+  const age = ctx.now() / 1000 - issuedAt;
+  if (userId !== caller.account.id) throw invalidProof(what);
+  if (age > maxAgeSeconds) throw new ApiError(403, ErrorCode.INTERNAL_ERROR, `The ${what} has expired`);
+  if (age < -60) throw invalidProof(what);
+}
+
+/** A coin pack bought in the app store: the receipt must name a pack of exactly these coins. */
+function purchaseCredit(ctx: ServerContext, caller: Caller, coins: number, text: string): CoinChange {
+  const receipt = readReceipt(text, ctx.settings.storePublicKey);
+  if (receipt === null || COIN_PACKS.get(receipt.productId) !== coins) throw invalidProof('receipt');
+  checkIssued(ctx, caller, receipt.userId, receipt.issuedAt, ctx.settings.receiptMaxAgeSeconds, 'receipt');
+  return {
+    delta: coins,
+    reason: 'purchase',
+    proof: { kind: 'purchase', id: receipt.orderId, detail: receipt.productId, issuedAt: receipt.issuedAt * 1000 },
+  };
+}
+
+/** A rewarded video watched to the end: the token's reward, within the daily limit. */
+function adRewardCredit(ctx: ServerContext, caller: Caller, coins: number, text: string): CoinChange {
+  const s = ctx.settings;
+  const token = readRewardToken(text, s.adsPublicKey);
+  if (token === null || token.coins !== coins || coins !== s.adRewardCoins) throw invalidProof('reward token');
+  checkIssued(ctx, caller, token.userId, token.issuedAt, s.rewardTokenMaxAgeSeconds, 'reward token');
+  if (s.adRewardsPerDay === 0) throw new ApiError(403, ErrorCode.INTERNAL_ERROR, 'Rewarded videos pay nothing here');
+  return {
+    delta: coins,
+    reason: 'ad_reward',
+    gate: { kind: 'ad_reward', windowMs: DAY_MS, maxClaims: s.adRewardsPerDay },
+    proof: { kind: 'ad_reward', id: token.tokenId, detail: token.placement, issuedAt: token.issuedAt * 1000 },
+  };
 }
 
 function refuseCoins(result: CoinChangeResult & { ok: false }): never {
@@ -71,6 +107,8 @@ function refuseCoins(result: CoinChangeResult & { ok: false }): never {
       throw new ApiError(409, ErrorCode.INTERNAL_ERROR, 'This reward is not due yet');
     case 'limit':
       throw new ApiError(409, ErrorCode.INTERNAL_ERROR, 'The balance cannot grow any further');
+    case 'used':
+      throw new ApiError(409, ErrorCode.INTERNAL_ERROR, 'This has been credited already');
     case 'no-account':
       throw new ApiError(401, ErrorCode.SESSION_EXPIRED, 'Session expired');
   }
@@ -82,18 +120,23 @@ export async function updateUserCoins(ctx: ServerContext, request: FastifyReques
   if (form.required('txn_type', 1) !== 'C') throw badRequest('"txn_type" must be C');
   const coins = form.integer('coins', -MAX_COINS, MAX_COINS);
   if (coins === 0) throw badRequest('"coins" must not be 0');
+  const receipt = form.optional(RECEIPT_FIELD, MAX_PROOF_LENGTH);
+  const rewardToken = form.optional(REWARD_TOKEN_FIELD, MAX_PROOF_LENGTH);
+  if (receipt !== undefined && rewardToken !== undefined) throw badRequest('a coin change carries one proof at most');
+  if ((receipt !== undefined || rewardToken !== undefined) && coins < 0) throw badRequest('spending carries no proof');
 
   let result: CoinChangeResult;
   if (coins < 0) {
     result = await ctx.store.changeCoins(caller.account.id, { delta: coins, reason: 'spend' }, ctx.now());
+  } else if (receipt !== undefined || rewardToken !== undefined) {
+    // A proof is checked as such whatever the free-credits switch says: it pays once.
+    const change =
+      receipt !== undefined ? purchaseCredit(ctx, caller, coins, receipt) : adRewardCredit(ctx, caller, coins, rewardToken!);
+    result = await ctx.store.changeCoins(caller.account.id, change, ctx.now());
   } else {
     const rules = creditRules(ctx, coins);
     if (rules.length === 0) throw new ApiError(403, ErrorCode.INTERNAL_ERROR, 'Coins of this amount are not credited');
-    result = { ok: false, refusal: 'gated' };
-    for (const rule of rules) {
-      result = await ctx.store.changeCoins(caller.account.id, rule, ctx.now());
-      if (result.ok || result.refusal !== 'gated') break;
-    }
+    result = await ctx.store.changeCoins(caller.account.id, rules[0]!, ctx.now());
   }
   if (!result.ok) refuseCoins(result);
   return userAnswer(ctx, await currentAccount(ctx, caller));

@@ -149,8 +149,22 @@ CREATE TABLE online_match_seats (
 );
 `;
 
+// Receipts and reward tokens that have paid for a credit: a second presentation finds its row.
+const REDEEMED_PROOFS = `
+CREATE TABLE redeemed_proofs (
+  kind        TEXT    NOT NULL CHECK (kind IN ('purchase', 'ad_reward')),
+  proof_id    TEXT    NOT NULL,
+  account_id  INTEGER NOT NULL REFERENCES accounts(id),
+  detail      TEXT    NOT NULL,
+  coins       INTEGER NOT NULL,
+  issued_at   INTEGER NOT NULL,
+  redeemed_at INTEGER NOT NULL,
+  PRIMARY KEY (kind, proof_id)
+);
+`;
+
 /** Schema steps in order; the database's user_version counts those applied. */
-const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES];
+const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS];
 
 interface AccountRow {
   id: number;
@@ -425,9 +439,20 @@ export class SqliteStore implements Store {
     return this.write((): CoinChangeResult => {
       const account = this.account(accountId);
       if (account === null) return { ok: false, refusal: 'no-account' };
+      const { proof } = change;
+      if (proof !== undefined && this.sql('SELECT 1 FROM redeemed_proofs WHERE kind = ? AND proof_id = ?').get(proof.kind, proof.id)) {
+        return { ok: false, refusal: 'used' };
+      }
       if (change.gate !== undefined && !this.gateOpen(accountId, change.gate, now)) return { ok: false, refusal: 'gated' };
       const moved = this.moveCoins(account, change.delta, change.reason, now);
-      if (moved.ok && change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
+      if (!moved.ok) return moved;
+      if (change.gate !== undefined) this.claim(accountId, change.gate.kind, now);
+      if (proof !== undefined) {
+        this.sql(
+          `INSERT INTO redeemed_proofs (kind, proof_id, account_id, detail, coins, issued_at, redeemed_at)
+               VALUES (?, ?, ?, ?, ?, ?, ?)`,
+        ).run(proof.kind, proof.id, accountId, proof.detail, change.delta, proof.issuedAt, now);
+      }
       return moved;
     });
   }

@@ -65,14 +65,29 @@ export interface Gate {
   maxClaims: number;
 }
 
+/**
+ * A signed proof that pays for a credit (an app-store receipt, a reward token of the ads service).
+ * Each id is redeemed at most once, whoever presents it, together with the credit it pays for.
+ */
+export interface RedeemedProof {
+  kind: 'purchase' | 'ad_reward';
+  id: string;
+  /** The product id or the ad placement. */
+  detail: string;
+  /** When the outside service issued it, in ms. */
+  issuedAt: number;
+}
+
 export interface CoinChange {
   delta: number;
   /** Ledger reason, e.g. "spend", "daily_bonus", "table_fee". */
   reason: string;
   gate?: Gate;
+  proof?: RedeemedProof;
 }
 
-export type CoinRefusal = 'no-account' | 'insufficient' | 'gated' | 'limit';
+/** "used": the change's proof was redeemed before. */
+export type CoinRefusal = 'no-account' | 'insufficient' | 'gated' | 'limit' | 'used';
 export type CoinChangeResult = { ok: true; balance: number } | { ok: false; refusal: CoinRefusal };
 
 export interface MatchResult {

@@ -24,6 +24,8 @@
 #include "match/GameplayScene.h"
 #include "match/MatchArt.h"
 #include "match/SlidePanel.h"
+#include "online/MatchMakingPanelController.h"
+#include "online/OnlineMultiMenuController.h"
 #include "platform/device/Device.h"
 #include "platform/games/GamesService.h"
 #include "platform/social/LocalSocialLogin.h"
@@ -193,6 +195,63 @@ Slider* TabSliderOn(const Segmented& s) {
   return slider;
 }
 
+// The two- or four-player choice of a set-up menu, its caption above it and its bottom at `y`.
+template <class T>
+void TwoOrFourPlayers(Transform* c, float y, T* menu, Ref<T> self) {
+  Caption(c, "PlayersCaption", "PLAYERS", {kInset, y + 140, kContent, 60});
+  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, y, kContent, theme::kButtonHeight},
+                                   {{"TwoPlayerButton", "2 PLAYERS"}, {"FourPlayerButton", "4 PLAYERS"}}, false);
+  menu->TwoPlayerButton = count.buttons[0];
+  menu->FourPlayerButton = count.buttons[1];
+  menu->selectionIndicator = count.highlight;
+  menu->TwoPlayerButton->onClick.AddListener(Call(self, &T::SelectTwoPlayers));
+  menu->FourPlayerButton->onClick.AddListener(Call(self, &T::SelectFourPlayers));
+}
+
+// The colour carousel of a set-up menu, its caption above it and its bottom at `y`: a scroll bar cut
+// into one part per colour, each token with a button that jumps to it, the highlight ring following
+// the chosen one.
+template <class T>
+void ColourCarousel(Transform* c, float y, const MatchArt& art, T* menu, Ref<T> self) {
+  Caption(c, "ColorCaption", "YOUR COLOUR", {kInset, y + 320, kContent, 60});
+  GameObject* carousel = Panel(c, "Carousel", {kInset, y, kContent, 300}, Color::clear(), 0);
+  auto* scroller = carousel->AddComponent<Scrollbar>();
+  scroller->direction = Scrollbar::Direction::LeftToRight;
+  scroller->size = 0.25f;
+  menu->tabScroller = scroller;
+  const float part = kContent / 4;
+  GameObject* ring = Panel(carousel->transform(), "Highlight", {0, 0, 190, 190}, theme::kPrimary);
+  ring->rectTransform()->Place({0, 0}, {part / 2, 155}, {190, 190});
+  Image* ringImage = ring->GetComponent<Image>();
+  ringImage->shape = Image::Shape::Ring;
+  ringImage->outline = 10;
+  ringImage->raycastTarget = false;
+  auto* follow = carousel->AddComponent<TabHighlight>();
+  follow->value = [scroller = Ref<Scrollbar>(scroller)] { return scroller ? scroller->value() : 0.0f; };
+  follow->highlight = ring->rectTransform();
+  for (int i = 0; i < 4; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const float x = part * static_cast<float>(i);
+    GameObject* token = GameObject::CreateUI("Token" + std::to_string(i), carousel->transform());
+    token->rectTransform()->Place({0, 0}, {x + part / 2, menu->tokenYPosDown}, {150, 150}, {0.5f, 0});
+    auto* image = token->AddComponent<Image>();
+    image->sprite = art.tokens[k];
+    image->raycastTarget = false;
+    menu->tabTokens.emplace_back(token->rectTransform());
+    follow->tabs.emplace_back(token->rectTransform());
+    Label(carousel->transform(), std::string(kColorNames[k]) + "Label", kColorNames[k], {x, 0, part, 36},
+          theme::kSmallSize - 4, theme::kTextMuted, TextAnchor::MiddleCenter, true);
+    Button* button = PanelButton(carousel->transform(), kColorNames[k], {x, 0, part, 300}, Color::clear(), 0);
+    button->onClick.AddListener([self, i] {
+      if (self) self->TabButtonPress(i);
+    });
+    menu->tabButtons.emplace_back(button->gameObject());
+  }
+  scroller->onValueChanged.AddListener([self](float) {
+    if (self) self->ControlTab();
+  });
+}
+
 // Makes a card's contents hang from its top, so the card can change its height under them.
 void PinToTop(GameObject* card, float height) {
   for (Transform* child : card->transform()->children()) {
@@ -242,6 +301,8 @@ class Builder {
   SettingsMenuController* SettingsPanel(Transform* root);
   PvMMenuController* PvM(Transform* root);
   OfflineMenuController* Offline(Transform* root);
+  OnlineMultiMenuController* Online(Transform* root);
+  void MatchMaking(Transform* root);
   void QuitPopup(Transform* root, MenuPage* menu);
 
   Engine& engine_;
@@ -260,8 +321,8 @@ void Builder::Build() {
                            "VS COMPUTER", "1 or 3 computer players");
   Button* offlineButton = Tile(root, "PassAndPlayButton", {560, 880, 470, 360}, theme::kGreen, theme::kTextOnDark,
                                "\u263A", "PASS & PLAY", "2 to 4 players, one device");
-  OpensLaterScreen(Tile(root, "OnlineButton", {50, 480, 470, 360}, theme::kPrimary, theme::kPrimaryText, "\u265B",
-                        "PLAY ONLINE", "Tables for 2 or 4 players"));
+  Button* onlineButton = Tile(root, "OnlineButton", {50, 480, 470, 360}, theme::kPrimary, theme::kPrimaryText,
+                              "\u265B", "PLAY ONLINE", "Tables for 2 or 4 players");
   OpensLaterScreen(Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark, "\u2302",
                         "PRIVATE ROOM", "Invite friends with a code"));
   Dock(root);
@@ -270,10 +331,13 @@ void Builder::Build() {
   SettingsMenuController* settings = SettingsPanel(root);
   PvMMenuController* pvm = PvM(root);
   OfflineMenuController* offline = Offline(root);
+  OnlineMultiMenuController* online = Online(root);
+  MatchMaking(root);
   QuitPopup(root, menu);
 
   pvmButton->onClick.AddListener(Call<PvMMenuController>(pvm, &PvMMenuController::ShowMenu));
   offlineButton->onClick.AddListener(Call<OfflineMenuController>(offline, &OfflineMenuController::ShowMenu));
+  onlineButton->onClick.AddListener(Call<OnlineMultiMenuController>(online, &OnlineMultiMenuController::ShowMenu));
   Transform* bar = root->Find("TopBar");
   bar->Find("SettingsButton")->gameObject()->GetComponent<Button>()->onClick.AddListener(
       Call<SettingsMenuController>(settings, &SettingsMenuController::ShowMenu));
@@ -520,50 +584,9 @@ PvMMenuController* Builder::PvM(Transform* root) {
   auto [pvm, self, card] = BuildPanel<PvMMenuController>(root, "PvMPanel", h, "Play vs Computer");
   Transform* c = card->transform();
 
-  Caption(c, "PlayersCaption", "PLAYERS", {kInset, 900, kContent, 60});
-  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, 760, kContent, theme::kButtonHeight},
-                                   {{"TwoPlayerButton", "2 PLAYERS"}, {"FourPlayerButton", "4 PLAYERS"}}, false);
-  pvm->TwoPlayerButton = count.buttons[0];
-  pvm->FourPlayerButton = count.buttons[1];
-  pvm->selectionIndicator = count.highlight;
-  pvm->TwoPlayerButton->onClick.AddListener(Call(self, &PvMMenuController::SelectTwoPlayers));
-  pvm->FourPlayerButton->onClick.AddListener(Call(self, &PvMMenuController::SelectFourPlayers));
+  TwoOrFourPlayers(c, 760, pvm, self);
 
-  Caption(c, "ColorCaption", "YOUR COLOUR", {kInset, 620, kContent, 60});
-  GameObject* carousel = Panel(c, "Carousel", {kInset, 300, kContent, 300}, Color::clear(), 0);
-  auto* scroller = carousel->AddComponent<Scrollbar>();
-  scroller->direction = Scrollbar::Direction::LeftToRight;
-  scroller->size = 0.25f;
-  pvm->tabScroller = scroller;
-  const float part = kContent / 4;
-  GameObject* ring = Panel(carousel->transform(), "Highlight", {0, 0, 190, 190}, theme::kPrimary);
-  ring->rectTransform()->Place({0, 0}, {part / 2, 155}, {190, 190});
-  Image* ringImage = ring->GetComponent<Image>();
-  ringImage->shape = Image::Shape::Ring;
-  ringImage->outline = 10;
-  ringImage->raycastTarget = false;
-  auto* follow = carousel->AddComponent<TabHighlight>();
-  follow->value = [scroller = Ref<Scrollbar>(scroller)] { return scroller ? scroller->value() : 0.0f; };
-  follow->highlight = ring->rectTransform();
-  for (int i = 0; i < 4; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    const float x = part * static_cast<float>(i);
-    GameObject* token = GameObject::CreateUI("Token" + std::to_string(i), carousel->transform());
-    token->rectTransform()->Place({0, 0}, {x + part / 2, pvm->tokenYPosDown}, {150, 150}, {0.5f, 0});
-    auto* image = token->AddComponent<Image>();
-    image->sprite = art_.tokens[k];
-    image->raycastTarget = false;
-    pvm->tabTokens.emplace_back(token->rectTransform());
-    follow->tabs.emplace_back(token->rectTransform());
-    Label(carousel->transform(), std::string(kColorNames[k]) + "Label", kColorNames[k], {x, 0, part, 36},
-          theme::kSmallSize - 4, theme::kTextMuted, TextAnchor::MiddleCenter, true);
-    Button* button = PanelButton(carousel->transform(), kColorNames[k], {x, 0, part, 300}, Color::clear(), 0);
-    button->onClick.AddListener(Call(self, &PvMMenuController::TabButtonPress, i));
-    pvm->tabButtons.emplace_back(button->gameObject());
-  }
-  scroller->onValueChanged.AddListener([self](float) {
-    if (self) self->ControlTab();
-  });
+  ColourCarousel(c, 300, art_, pvm, self);
 
   TextButton(c, "PlayButton", "PLAY", {180, 90, 600, 140}, theme::kPrimary, theme::kPrimaryText, 52)
       ->onClick.AddListener(Call(self, &PvMMenuController::StartGame));
@@ -634,6 +657,156 @@ OfflineMenuController* Builder::Offline(Transform* root) {
   TextButton(c, "PlayButton", "PLAY", {180, 110, 600, 140}, theme::kPrimary, theme::kPrimaryText, 52)
       ->onClick.AddListener(Call(self, &OfflineMenuController::StartGame));
   return offline;
+}
+
+OnlineMultiMenuController* Builder::Online(Transform* root) {
+  const float h = 1500;
+  auto [online, self, card] = BuildPanel<OnlineMultiMenuController>(root, "OnlinePanel", h, "Play Online");
+  Transform* c = card->transform();
+  TwoOrFourPlayers(c, 1110, online, self);
+  ColourCarousel(c, 650, art_, online, self);
+
+  Caption(c, "FeeCaption", "ENTRY FEE", {kInset, 580, kContent, 60});
+  GameObject* fee = Panel(c, "EntryFee", {kInset, 440, kContent, theme::kButtonHeight}, theme::kDivider,
+                          theme::kButtonHeight / 2);
+  Transform* f = fee->transform();
+  auto arrow = [&](const char* name, const char* glyph, float x) {
+    return TextButton(f, name, glyph, {x, 10, 100, 100}, theme::kSecondary, theme::kTextOnDark, theme::kHeadingSize);
+  };
+  online->leftBttn = arrow("LeftButton", "\u25C0", 10);
+  online->rightBttn = arrow("RightButton", "\u25B6", kContent - 110);
+  online->leftBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::LeftArrowButtonClicked));
+  online->rightBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::RightArrowClicked));
+  Coin(f, {kContent / 2 - 130, 32, 56, 56});
+  online->entryFeeText = Label(f, "Amount", "", {kContent / 2 - 60, 0, 240, theme::kButtonHeight}, theme::kHeadingSize,
+                               theme::kText, TextAnchor::MiddleLeft, true);
+
+  // What the table plays for: the whole pot goes to the winner.
+  GameObject* prize = Panel(c, "Prize", {kInset, 280, kContent, 110}, theme::kGreenDark, 55);
+  Transform* p = prize->transform();
+  Label(p, "Caption", "WINNER TAKES", {50, 0, 400, 110}, theme::kBodySize, theme::kTextOnDark, TextAnchor::MiddleLeft,
+        true);
+  Coin(p, {480, 28, 54, 54});
+  online->winAmountText = Label(p, "Amount", "", {550, 0, 260, 110}, theme::kHeadingSize, theme::kTextOnDark,
+                                TextAnchor::MiddleLeft, true);
+  online->winAmountText->bestFit = true;
+
+  TextButton(c, "PlayButton", "PLAY", {180, 80, 600, 140}, theme::kPrimary, theme::kPrimaryText, 52)
+      ->onClick.AddListener(Call(self, &OnlineMultiMenuController::StartGame));
+  return online;
+}
+
+// The picture of a seat nobody holds yet: a head and shoulders, drawn once.
+std::shared_ptr<Sprite> EmptySeatPicture() {
+  constexpr int kSize = 128;
+  auto texture = std::make_shared<Texture2D>(kSize, kSize);
+  texture->Fill(theme::kDivider);
+  const Color figure = theme::kTextMuted;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = static_cast<float>(x) - 64, head = static_cast<float>(y) - 46, body = static_cast<float>(y) - 138;
+      if (dx * dx + head * head < 24 * 24 || (y > 84 && dx * dx + body * body < 56 * 56)) texture->SetPixel(x, y, figure);
+    }
+  }
+  return Sprite::Create(texture, "EmptySeat");
+}
+
+void Builder::MatchMaking(Transform* root) {
+  const float h = 1320;
+  GameObject* shade = widgets::FullPanel(root, "MatchMakingPanel", theme::kShade);
+  auto* panel = shade->AddComponent<MatchMakingPanelController>();
+  panel->animController = SlidingPanel(shade);
+  panel->defaultImage = EmptySeatPicture();
+  GameObject* card = Panel(shade->transform(), "Card", {0, 0, kCardWidth, h});
+  card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, h});
+  Transform* c = card->transform();
+  Label(c, "Title", "Finding players", {kInset, h - 140, kContent - 120, 100}, theme::kTitleSize, theme::kText,
+        TextAnchor::MiddleLeft, true);
+  Ref<MatchMakingPanelController> self(panel);
+  Button* close = TextButton(c, "CloseButton", "\u2715", {kCardWidth - 150, h - 140, 100, 100}, theme::kDivider,
+                             theme::kText, theme::kHeadingSize);
+  close->onClick.AddListener([self] {
+    lobby::ClickSound();
+    if (self) self->LeaveRoom();
+  });
+  panel->closeButton = close->gameObject();
+
+  GameObject* fee = Panel(c, "EntryFee", {kInset + 140, h - 270, kContent - 280, 90}, theme::kDivider, 45);
+  Coin(fee->transform(), {24, 17, 56, 56});
+  panel->entryFeeTxt = Label(fee->transform(), "Text", "", {90, 0, kContent - 400, 90}, theme::kBodySize, theme::kText,
+                             TextAnchor::MiddleCenter, true);
+
+  // One seat: the picture, its searching look over it while the seat is empty, the level and the name.
+  struct Seat {
+    Ref<Text> name, level;
+    Ref<Image> picture;
+    Ref<GameObject> searching;
+  };
+  auto seat = [&](Transform* layout, int index, Rect rect, float pictureSize) {
+    GameObject* box = Panel(layout, "Seat" + std::to_string(index), rect, Color::white(), theme::kCorner);
+    Transform* b = box->transform();
+    const float x = (rect.width - pictureSize) / 2, y = rect.height - pictureSize - 30;
+    GameObject* frame = Panel(b, "PictureFrame", {x, y, pictureSize, pictureSize}, theme::kDivider, 24);
+    GameObject* picture = GameObject::CreateUI("Picture", frame->transform());
+    picture->rectTransform()->Stretch(8, 8, 8, 8);
+    auto* image = picture->AddComponent<Image>();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    GameObject* searching = Panel(frame->transform(), "Searching", {0, 0, pictureSize, pictureSize}, theme::kDivider, 24);
+    GameObject* ring = Panel(searching->transform(), "Ring", {pictureSize * 0.2f, pictureSize * 0.2f, pictureSize * 0.6f,
+                                                              pictureSize * 0.6f}, theme::kPrimary);
+    Image* ringImage = ring->GetComponent<Image>();
+    ringImage->shape = Image::Shape::Ring;
+    ringImage->outline = pictureSize * 0.05f;
+    Label(searching->transform(), "Mark", "?", {0, 0, pictureSize, pictureSize}, static_cast<int>(pictureSize * 0.32f),
+          theme::kPrimary, TextAnchor::MiddleCenter, true);
+    GameObject* badge = Panel(b, "LevelBadge", {20, 24, 64, 64}, theme::kPrimary, 32);
+    badge->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+    Text* level = Label(badge->transform(), "XPLevel", "0", {0, 0, 64, 64}, theme::kSmallSize, theme::kPrimaryText,
+                        TextAnchor::MiddleCenter, true);
+    level->bestFit = true;
+    Text* name = Label(b, "Name", "", {96, 20, rect.width - 116, 72}, theme::kBodySize, theme::kText,
+                       TextAnchor::MiddleLeft, true);
+    name->bestFit = true;
+    return Seat{name, level, image, searching};
+  };
+  auto add = [](const Seat& s, std::vector<Ref<Text>>& names, std::vector<Ref<Text>>& levels,
+                std::vector<Ref<Image>>& pictures, std::vector<Ref<GameObject>>& groups) {
+    names.push_back(s.name);
+    levels.push_back(s.level);
+    pictures.push_back(s.picture);
+    groups.push_back(s.searching);
+  };
+
+  GameObject* two = GameObject::CreateUI("TwoPlayerPanel", c);
+  two->rectTransform()->Stretch();
+  for (int i = 0; i < 2; ++i) {
+    add(seat(two->transform(), i, {kInset + 470 * static_cast<float>(i), 460, 370, 500}, 300), panel->twoPlayerNameTxt,
+        panel->twoPlayerXpLevelTxt, panel->twoPlayerProfilePicImage, panel->twoPlayerProfilePicGroup);
+  }
+  GameObject* versus = Panel(two->transform(), "Versus", {kCardWidth / 2 - 50, 660, 100, 100}, theme::kPanelDark, 50);
+  versus->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  Label(versus->transform(), "Text", "VS", {0, 0, 100, 100}, theme::kBodySize, theme::kTextOnDark,
+        TextAnchor::MiddleCenter, true);
+  GameObject* four = GameObject::CreateUI("FourPlayerPanel", c);
+  four->rectTransform()->Stretch();
+  for (int i = 0; i < 4; ++i) {
+    const float x = kInset + 430 * static_cast<float>(i % 2), y = 730 - 285 * static_cast<float>(i / 2);
+    add(seat(four->transform(), i, {x, y, 410, 270}, 160), panel->fourPlayerNameTxt, panel->fourPlayerXpLevelTxt,
+        panel->fourPlayerProfilePicImage, panel->fourPlayerProfilePicGroup);
+  }
+  four->SetActive(false);
+  panel->twoPlayerPanel = two;
+  panel->fourPlayerPanel = four;
+
+  // The countdown carries its caption, so both go when the table is complete.
+  panel->timerText = Label(c, "Timer", "00 : 00", {0, 100, kCardWidth, 160}, 110, theme::kText, TextAnchor::MiddleCenter,
+                           true);
+  panel->timeTxt = Label(panel->timerText->transform(), "Caption", "TABLE CLOSES IN", {0, 170, kCardWidth, 60},
+                         theme::kSmallSize, theme::kTextMuted, TextAnchor::MiddleCenter, true);
+  panel->gameStartText = Label(c, "GameStartText", "", {kInset, 150, kContent, 140}, theme::kHeadingSize,
+                               theme::kGreenDark, TextAnchor::MiddleCenter, true);
+  panel->gameStartText->gameObject()->SetActive(false);
 }
 
 void Builder::QuitPopup(Transform* root, MenuPage* menu) {

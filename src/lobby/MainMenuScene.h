@@ -3,7 +3,9 @@
 // coin and social screens, and the panels of the lobby (profile, settings, the two offline set-ups)
 // with the quit dialog, in the 1080 x 1920 canvas. The match state machine and the local stand-ins of
 // the social login and the games service are made here when no earlier scene or the game made them.
-// Buttons of screens that come with later work show "This feature is under development".
+// The public-table menu and its matchmaking panel are here too (the panel is the game-server client's
+// matchmaking target while the scene lasts). Buttons of screens that come with later work show "This
+// feature is under development".
 //
 // Object paths of the controls (under MainMenuCanvas/):
 //   TopBar/ProfileButton (its Picture), TopBar/UserName, TopBar/Coins/CoinValue, TopBar/Coins/AddCoinsButton,
@@ -23,6 +25,12 @@
 //     scroll bar) with Token0..Token3 and the buttons Red, Blue, Green, Yellow, PlayButton
 //   OfflinePanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|ThreePlayerButton|FourPlayerButton|Highlight,
 //     Row0..Row3/Name, Row0..Row3/Colors/Red|Blue|Green|Yellow and Colors/Marker, PlayButton
+//   OnlinePanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|FourPlayerButton|Highlight, Carousel with
+//     Token0..Token3 and the buttons Red, Blue, Green, Yellow, EntryFee/LeftButton|Amount|RightButton,
+//     Prize/Amount, PlayButton
+//   MatchMakingPanel/Card/: CloseButton, EntryFee/Text, TwoPlayerPanel/Seat0..Seat1 and
+//     FourPlayerPanel/Seat0..Seat3, each with PictureFrame/Picture, PictureFrame/Searching, LevelBadge/XPLevel
+//     and Name; Timer (its Caption), GameStartText
 //   QuitPopup/Window/StayButton, QuitPopup/Window/QuitButton
 
 namespace qp {

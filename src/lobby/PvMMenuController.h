@@ -12,27 +12,18 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Scrollbar.h"
 #include "match/PlayerSettings.h"
+#include "shell/TokenCarousel.h"
 
 namespace qp {
 
-class PvMMenuController : public MonoBehaviour {
+class PvMMenuController : public MonoBehaviour, public widgets::TokenCarousel {
  public:
   std::string showTrigger = "Show";
   std::string closeTrigger = "Close";
   Ref<Button> TwoPlayerButton;
   Ref<Button> FourPlayerButton;
   Ref<RectTransform> selectionIndicator;
-  Ref<Scrollbar> tabScroller;
-  std::vector<Ref<GameObject>> tabButtons;
-  std::vector<Ref<RectTransform>> tabTokens;
-  std::vector<std::string> tabTokenIDs = {"R", "B", "G", "Y"};
-  int numTabs = 4;
-  float tokenYPosUp = 80;
-  float tokenYPosDown = 40;
-  std::vector<float> segments;
-  std::string selectedColor;
   int selectedNumPlayers = 2;
   Ref<Animator> animController;
 
@@ -40,9 +31,6 @@ class PvMMenuController : public MonoBehaviour {
   void CloseMenu();
   void SelectTwoPlayers();
   void SelectFourPlayers();
-  void TabButtonPress(int index);
-  // The scroll bar's value-changed handler.
-  void ControlTab();
   // Red, Blue, Green or Yellow for the chosen code; BLANK for anything else.
   PlayerColor GetPlayerColor() const;
   void StartGame();

@@ -5,118 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "LobbyFixture.h"
-#include "backend/Answer.h"
+#include "LobbyServerFixture.h"
 #include "backend/ApiAnswers.h"
-#include "backend/ApiRequests.h"
-#include "backend/BackendServices.h"
 #include "backend/Configuration.h"
-#include "backend/LoginScene.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "online/SocketManager.h"
-#include "shell/Loading.h"
-#include "shell/Settings.h"
-#include "support/BackendAtServer.h"
-#include "support/ReferenceServer.h"
 
 namespace qp::test {
 namespace {
 
-using GWebUtility::Response;
-using GWebUtility::Web;
-
-constexpr const char* kLogin = "LoginCanvas/LoginPanel/";
 constexpr const char* kNumberWindow = "MainMenuCanvas/ProfilePanel/EditNumberWindow";
 
-class LobbyServerTest : public LobbyFixture {
+class LobbyServerTest : public LobbyServerFixture {
  protected:
-  void SetUp() override {
-    device->networkReachable = true;
-    std::string error;
-    ReferenceServerOptions options;
-    options.environment = {{"QUILLOP_AUTH_RATE_LIMIT", "100000"},
-                           {"QUILLOP_SCRYPT_COST", "1024"},
-                           {"QUILLOP_FREE_CREDITS", "1"},
-                           {"QUILLOP_AI_REWARD_INTERVAL_SECONDS", "0"}};
-    server = ReferenceServer::Start(options, &error);
-    ASSERT_TRUE(server) << error;
-    LobbyFixture::SetUp();
-    http::ClientOptions http;
-    http.connectTimeoutMs = 3000;
-    http.stallTimeoutMs = 5000;
-    backend::InstallHttpClient(t.engine(), http);
-    t->sceneManager().Register({kLoginScene, "Login", BuildLoginScene, {}});
-  }
-
-  bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return StepFramesUntil(t.engine(), done, timeout);
-  }
-  void Settle(double seconds) {
-    const double end = t->time().time + seconds;
-    StepFramesUntil(t.engine(), [&] { return t->time().time >= end; }, std::chrono::seconds(20));
-  }
-
-  // The login scene pointed at this server.
-  void OpenLogin() {
-    t->sceneManager().LoadScene(kLoginScene);
-    t.Frame();
-    std::string error;
-    ASSERT_TRUE(PointBackendAt(*server, &error)) << error;
-    t.Frame();
-  }
-  // Logs in through the login scene and waits for the strip's refresh.
-  void LogInAsGuest() {
-    OpenLogin();
-    Press(std::string(kLogin) + "GuestButton");
-    ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; })) << Alert() << server->Output();
-    WaitForTheStrip();
-  }
-  void LogInByEmail(const std::string& email) {
-    bool created = false;
-    OpenLogin();
-    api::SignUpEmail("Ann", email, "Secret1!")
-        ->SetOnSuccessDelegate([&](Web& web, const Response&) {
-          created = true;
-          web.Close();
-        })
-        .SetOnFailureDelegate([](Web& web, const Response&) { web.Close(); })
-        .Connect(false);
-    ASSERT_TRUE(Until([&] { return created; }));
-    GameObject::Find(std::string(kLogin) + "Email")->GetComponent<InputField>()->set_text(email);
-    GameObject::Find(std::string(kLogin) + "Password")->GetComponent<InputField>()->set_text("Secret1!");
-    Press(std::string(kLogin) + "LoginButton");
-    ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; })) << Alert() << server->Output();
-    WaitForTheStrip();
-  }
-  void WaitForTheStrip() {
-    Settle(2.2);
-    ASSERT_TRUE(Until([&] { return !Loading::Instance->isShown(); })) << "the picture's download ends the wait";
-  }
-  // Sends a call as a screen does and waits for its answer.
-  Answer Call(Web* web) {
-    Answer answer;
-    bool done = false;
-    web->SetOnSuccessDelegate([&](Web& w, const Response& r) {
-         answer = Answer::Parse(r.GetText());
-         done = true;
-         w.Close();
-       })
-        .SetOnFailureDelegate([&](Web& w, const Response& r) {
-          answer = Answer::Parse(r.GetText());
-          done = true;
-          w.Close();
-        })
-        .Connect(false);
-    EXPECT_TRUE(Until([&] { return done; }));
-    return answer;
-  }
-  // The balance the server holds.
-  std::string ServerCoins() { return Call(api::GetUserStats()).Text({"result", 0, "coins"}); }
   std::string CoinText() { return TextAt(std::string(kMenu) + "TopBar/Coins/CoinValue"); }
   InputField* NumberInput() { return Object(std::string(kNumberWindow) + "/Card/NumberInput")->GetComponent<InputField>(); }
-
-  std::unique_ptr<ReferenceServer> server;
 };
 
 TEST_F(LobbyServerTest, AGuestReachesTheMenuWithItsNameCoinsAndPicture) {
@@ -134,11 +36,7 @@ TEST_F(LobbyServerTest, AGuestReachesTheMenuWithItsNameCoinsAndPicture) {
 }
 
 TEST_F(LobbyServerTest, TheMenuAnnouncesThePlayerToTheGameServerWhenItRefreshesTheStrip) {
-  auto settings = std::make_shared<Settings>();
-  settings->Set("gameServerUrl", server->url());
-  t->services().Provide<Settings>(settings);
-  GameObject::Create("SocketManager")->AddComponent<SocketManager>();
-  ASSERT_TRUE(Until([] { return SocketManager::Instance->IsSocketConnected(); })) << server->Output();
+  ConnectGameServer();
   LogInAsGuest();
   std::string answer;
   ASSERT_TRUE(Until([&] {

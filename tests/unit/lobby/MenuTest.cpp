@@ -113,10 +113,9 @@ TEST_F(MenuTest, TheBackKeyTogglesTheQuitDialogWhoseButtonsStayOrQuit) {
 }
 
 TEST_F(MenuTest, ButtonsOfLaterScreensClickAndSayTheFeatureIsUnderDevelopment) {
-  const char* buttons[] = {"OnlineButton",          "PrivateRoomButton",    "TopBar/Coins/AddCoinsButton",
-                           "Dock/BuddiesButton",    "Dock/BonusButton",     "Dock/SpinButton",
-                           "Dock/MissionsButton",   "Dock/StoreButton",     "Dock/FreeCoinsButton",
-                           "Dock/BackdropsButton"};
+  const char* buttons[] = {"PrivateRoomButton",   "TopBar/Coins/AddCoinsButton", "Dock/BuddiesButton",
+                           "Dock/BonusButton",    "Dock/SpinButton",             "Dock/MissionsButton",
+                           "Dock/StoreButton",    "Dock/FreeCoinsButton",        "Dock/BackdropsButton"};
   OpenSettled(LoginType::GUEST);
   for (const char* button : buttons) {
     SCOPED_TRACE(button);

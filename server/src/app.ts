@@ -1,41 +1,39 @@
-// Builds the server without listening: the fastify app with every backend call, and the store behind
-// it. The game server attaches to the same Node HTTP server (`app.server`) and shares `context`
-// (store, clock, settings, log) before `listen` is called.
+// Builds the server without listening. The root of the fastify app holds what every route shares
+// (the form parsers, the answer headers, the error answers, the store and the credential limit);
+// each part of the server is a plugin of it, registered in start-up order:
+//   backendCalls       the sixteen calls under /api/, and the pruning of expired sessions
+//   passwordResetPage  the page behind a reset link
+//   mediaFiles         generated pictures and uploaded recordings
+//   gameServer         Socket.IO on the same HTTP server (when asked for)
+// Plugins reach the store and settings through `app.context` and close what they opened in their
+// hooks; closing the app lets the game server's players go, then stops the HTTP server, then closes
+// the store.
 import formbody from '@fastify/formbody';
 import multipart from '@fastify/multipart';
-import Fastify, { type FastifyError, type FastifyInstance, type FastifyReply, type FastifyRequest } from 'fastify';
+import Fastify, { type FastifyError, type FastifyInstance } from 'fastify';
 import { mkdirSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import {
-  forgotPassword,
-  guestLogin,
-  login,
-  connectSocial,
-  resetPassword,
-  resetPasswordPage,
-  signUp,
-} from './api/accountCalls.js';
-import { API_CALLS, API_PREFIX, type ApiKey } from './api/calls.js';
+import { backendCalls } from './api/backendCalls.js';
 import { ApiError, ErrorCode } from './api/errors.js';
-import * as player from './api/playerCalls.js';
-import { type Caller, authenticate } from './api/sessions.js';
+import { passwordResetPage } from './api/passwordResetPage.js';
 import { RateLimiter } from './auth/rateLimit.js';
-import type { Clock, ServerContext } from './context.js';
+import { type Clock, type ServerContext, StartupError } from './context.js';
+import { gameServer } from './game/gameServer.js';
 import { type Logger, createLogger } from './log.js';
-import { renderAvatar } from './media/avatar.js';
+import { mediaFiles } from './media/mediaFiles.js';
 import { MAX_WAV_BYTES } from './media/wav.js';
 import type { Settings } from './settings.js';
 import { SqliteStore } from './store/SqliteStore.js';
 import type { Store } from './store/Store.js';
 
-/** A start-up failure with one line for the operator. */
-export class StartupError extends Error {}
+export { StartupError };
 
 export interface ServerOptions {
   now?: Clock;
   store?: Store;
   log?: Logger;
+  /** Attach the game server too (the process always does; backend tests need not). */
+  game?: boolean;
 }
 
 export interface QuillopServer {
@@ -45,34 +43,6 @@ export interface QuillopServer {
   listen(): Promise<string>;
   close(): Promise<void>;
 }
-
-type PublicCall = (ctx: ServerContext, request: FastifyRequest) => Promise<unknown>;
-type SessionCall = (ctx: ServerContext, request: FastifyRequest, caller: Caller) => Promise<unknown>;
-
-const publicCalls: Partial<Record<ApiKey, PublicCall>> = {
-  SIGN_UP: signUp,
-  LOGIN: login,
-  GUEST_LOGIN: guestLogin,
-  FORGOT_PASSWORD: forgotPassword,
-};
-
-const sessionCalls: Partial<Record<ApiKey, SessionCall>> = {
-  UPDATE_BONUS: player.updateBonus,
-  GET_USER_STATS: player.userStats,
-  SAVE_AI_GAME: player.saveAiGame,
-  CONNECT_FB: connectSocial,
-  REQUEST_BUDDY: player.requestBuddy,
-  ACCEPT_BUDDY: player.acceptBuddy,
-  GET_BUDDY: player.buddies,
-  GET_FB_FRIENDS: player.socialFriends,
-  SEND_AUDIO: player.sendAudio,
-  UPDATE_USER_COINS: player.updateUserCoins,
-  UPDATE_PHONE: player.updatePhone,
-  LEADERBOARD: (ctx) => player.leaderboard(ctx),
-};
-
-/** Calls that check or create credentials, counted per address. */
-const rateLimitedCalls = new Set<ApiKey>(['SIGN_UP', 'LOGIN', 'GUEST_LOGIN', 'FORGOT_PASSWORD']);
 
 const FORM_BODY_LIMIT = 64 * 1024;
 
@@ -124,6 +94,10 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     return503OnClosing: true,
     forceCloseConnections: true,
   });
+  app.decorate('context', context);
+  // Registered first, so it runs after every plugin's own hook.
+  app.addHook('onClose', () => store.close());
+
   // Forms arrive URL-encoded, as multipart or as JSON; plain text is no form.
   app.removeContentTypeParser('text/plain');
   await app.register(formbody, { bodyLimit: FORM_BODY_LIMIT });
@@ -132,12 +106,12 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   });
 
   const limiter = new RateLimiter(settings.authRateLimit, settings.authRateWindowSeconds * 1000, now);
-  const checkRate = (request: FastifyRequest, reply: FastifyReply) => {
+  app.decorate('limitCredentials', (request, reply) => {
     if (!limiter.take(request.ip)) {
       reply.header('retry-after', String(settings.authRateWindowSeconds));
       throw new ApiError(429, ErrorCode.INTERNAL_ERROR, 'Too many attempts from this address, try again later');
     }
-  };
+  });
 
   app.addHook('onSend', async (_request, reply, payload) => {
     reply.header('x-content-type-options', 'nosniff');
@@ -164,65 +138,10 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     reply.code(404).send({ status: ErrorCode.INTERNAL_ERROR, message: 'No such call' }),
   );
 
-  for (const key of Object.keys(API_CALLS) as ApiKey[]) {
-    const call = API_CALLS[key];
-    const publicCall = publicCalls[key];
-    const sessionCall = sessionCalls[key];
-    if ((sessionCall !== undefined) !== call.session || (publicCall !== undefined) === call.session) {
-      throw new Error(`${key} needs exactly one handler of its kind`);
-    }
-    const rateLimited = rateLimitedCalls.has(key);
-    app.route({
-      method: call.method,
-      url: `${API_PREFIX}${call.path}`,
-      handler: async (request, reply) => {
-        if (rateLimited) checkRate(request, reply);
-        if (sessionCall !== undefined) return sessionCall(context, request, await authenticate(context, request));
-        return publicCall!(context, request);
-      },
-    });
-  }
-
-  app.get('/api/password/reset', async (request, reply) => {
-    const token = (request.query as Record<string, unknown>).token;
-    return reply
-      .type('text/html; charset=utf-8')
-      .header('content-security-policy', "default-src 'none'; form-action 'self'")
-      .header('referrer-policy', 'no-referrer')
-      .send(resetPasswordPage(token));
-  });
-  app.post('/api/password/reset', async (request, reply) => {
-    checkRate(request, reply);
-    return resetPassword(context, request);
-  });
-
-  const avatars = new Map<string, Buffer>();
-  app.get('/api/avatars/:file', async (request, reply) => {
-    const match = /^([0-9a-f]{32})\.png$/.exec((request.params as { file: string }).file);
-    if (match === null) return reply.code(404).send({ status: ErrorCode.INTERNAL_ERROR, message: 'No such picture' });
-    let png = avatars.get(match[1]!);
-    if (png === undefined) {
-      png = renderAvatar(match[1]!);
-      if (avatars.size >= 2000) avatars.clear();
-      avatars.set(match[1]!, png);
-    }
-    return reply.type('image/png').header('cache-control', 'public, max-age=86400').send(png);
-  });
-
-  app.get('/api/audio/:file', async (request, reply) => {
-    const match = /^([0-9a-f]{32})\.wav$/.exec((request.params as { file: string }).file);
-    if (match === null || !(await store.hasUpload(match[1]!))) {
-      return reply.code(404).send({ status: ErrorCode.INTERNAL_ERROR, message: 'No such recording' });
-    }
-    const data = await readFile(path.join(player.audioFolder(context), `${match[1]!}.wav`));
-    return reply.type('audio/wav').header('cache-control', 'public, max-age=86400').send(data);
-  });
-
-  await store.deleteExpiredSessions(now());
-  const pruning = setInterval(() => {
-    store.deleteExpiredSessions(now()).catch((err: Error) => log.error(`pruning sessions failed: ${err.message}`));
-  }, 3_600_000);
-  pruning.unref();
+  await app.register(backendCalls);
+  await app.register(passwordResetPage);
+  await app.register(mediaFiles);
+  if (options.game === true) await app.register(gameServer);
 
   return {
     app,
@@ -236,10 +155,6 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
       boundUrl = `http://${hostForUrl(reachable)}:${port}`;
       return url;
     },
-    async close() {
-      clearInterval(pruning);
-      await app.close();
-      await store.close();
-    },
+    close: () => app.close(),
   };
 }

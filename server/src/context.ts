@@ -1,4 +1,6 @@
-// What every handler shares: settings, the store, the clock, the log and the public address.
+// What every handler shares: settings, the store, the clock, the log and the public address. The
+// app decorates itself with it (`app.context`), so each plugin reaches the same one.
+import type { FastifyReply } from 'fastify';
 import type { Logger } from './log.js';
 import type { Settings } from './settings.js';
 import type { Store } from './store/Store.js';
@@ -12,4 +14,15 @@ export interface ServerContext {
   log: Logger;
   /** Base of the URLs in answers, without a trailing "/": the setting, or the listening address. */
   publicUrl(): string;
+}
+
+/** A start-up failure with one line for the operator. */
+export class StartupError extends Error {}
+
+declare module 'fastify' {
+  interface FastifyInstance {
+    context: ServerContext;
+    /** Counts a call that checks or creates credentials against its address; refuses with 429 over the limit. */
+    limitCredentials(request: FastifyRequest, reply: FastifyReply): void;
+  }
 }

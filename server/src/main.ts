@@ -1,15 +1,13 @@
-// Entry point: read the settings, open the store, attach the game server, listen, and print the one
+// Entry point: read the settings, build the server with its game server, listen, and print the one
 // line that tells scripts and tests where the server is. Any start-up failure is one line on stderr
 // and exit status 1.
 import { StartupError, createQuillopServer } from './app.js';
-import { attachGameServer } from './game/gameServer.js';
 import { redact } from './log.js';
 import { SettingsError, loadSettings } from './settings.js';
 
 async function main(): Promise<void> {
   const settings = loadSettings();
-  const server = await createQuillopServer(settings);
-  const game = await attachGameServer(server);
+  const server = await createQuillopServer(settings, { game: true });
   const url = await server.listen();
   process.stdout.write(`quillop-server listening on ${url}\n`);
   if (settings.freeCredits) server.context.log.warn('QUILLOP_FREE_CREDITS is on: any positive coin change is credited');
@@ -20,13 +18,10 @@ async function main(): Promise<void> {
   const stop = () => {
     if (closing) return;
     closing = true;
-    game
-      .close()
-      .then(() => server.close())
-      .then(
-        () => process.exit(0),
-        () => process.exit(1),
-      );
+    server.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
   };
   process.on('SIGINT', stop);
   process.on('SIGTERM', stop);

@@ -5,7 +5,6 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createQuillopServer, type QuillopServer } from '../src/app.js';
-import { attachGameServer, type GameServer } from '../src/game/gameServer.js';
 import { API_CALLS, type ApiKey } from '../src/api/calls.js';
 import { signSocialProof } from '../src/auth/socialProof.js';
 import { createLogger } from '../src/log.js';
@@ -35,8 +34,6 @@ export interface Fields {
 export interface TestServer {
   url: string;
   server: QuillopServer;
-  /** Present when the server was started with the game server. */
-  game: GameServer | null;
   dataDir: string;
   clock: { now: number };
   logLines: string[];
@@ -81,8 +78,8 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
   const server = await createQuillopServer(settings, {
     now: () => clock.now,
     log: createLogger('debug', (line) => logLines.push(line)),
+    game: options.game === true,
   });
-  const game = options.game === true ? await attachGameServer(server) : null;
   const url = await server.listen();
   const domain = configuredPaths().DOMAIN!.replace(/^http:\/\/[^/]+/, url);
   const urlOf = (key: ApiKey) => domain + configuredPaths()[key];
@@ -90,7 +87,6 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
   return {
     url,
     server,
-    game,
     dataDir,
     clock,
     logLines,
@@ -107,7 +103,6 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
       return send(urlOf(key), init);
     },
     async close() {
-      await game?.close();
       await server.close();
       rmSync(dataDir, { recursive: true, force: true });
     },

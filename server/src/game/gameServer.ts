@@ -11,11 +11,11 @@
 // dropped, and a connection that keeps flooding is closed.
 //
 // Events run one at a time (Serial), timers included, so no two changes of the games interleave.
+import type { FastifyPluginAsync } from 'fastify';
 import { Server, type Socket } from 'socket.io';
-import { type QuillopServer, StartupError } from '../app.js';
 import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
 import { RateLimiter } from '../auth/rateLimit.js';
-import type { ServerContext } from '../context.js';
+import { type ServerContext, StartupError } from '../context.js';
 import type { Account } from '../store/Store.js';
 import { Board, BoardError } from './board.js';
 import { type Caller, type Hub, type Refusal, type Timers, playerOf } from './hub.js';
@@ -134,14 +134,17 @@ interface ConnectionData {
 const userRoom = (userId: number) => `u:${userId}`;
 const gameRoom = (gameId: string) => `g:${gameId}`;
 
-export interface GameServer {
-  io: Server;
-  close(): Promise<void>;
+export interface GameServerOptions {
+  state?: GameState;
 }
 
-/** Attaches the game server to the backend's HTTP server; call before `listen()`. */
-export async function attachGameServer(server: QuillopServer, state: GameState = new MemoryGameState()): Promise<GameServer> {
-  const { context: ctx } = server;
+/**
+ * The game server as a plugin of the backend's app: Socket.IO on the same HTTP server, sharing
+ * `app.context`. Its players are let go before the HTTP server stops (which waits for their
+ * upgraded connections), so it closes in a preClose hook.
+ */
+export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, options) => {
+  const ctx = app.context;
   let board: Board;
   try {
     board = Board.load(ctx.settings.boardFile);
@@ -151,18 +154,15 @@ export async function attachGameServer(server: QuillopServer, state: GameState =
   const refunded = await ctx.store.refundOpenMatches(ctx.now());
   if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
 
-  const io = new Server(server.app.server, { maxHttpBufferSize: MAX_PACKET_BYTES, serveClient: false });
-  const game = new GameSocketServer(ctx, io, board, state);
+  const io = new Server(app.server, { maxHttpBufferSize: MAX_PACKET_BYTES, serveClient: false });
+  const game = new GameSocketServer(ctx, io, board, options.state ?? new MemoryGameState());
   io.on('connection', (socket) => game.connect(socket));
-  return {
-    io,
-    async close() {
-      game.stop();
-      io.local.disconnectSockets(true);
-      io.engine.close();
-    },
-  };
-}
+  app.addHook('preClose', async () => {
+    game.stop();
+    io.local.disconnectSockets(true);
+    io.engine.close();
+  });
+};
 
 class GameSocketServer {
   private readonly serial = new Serial();

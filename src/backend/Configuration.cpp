@@ -7,7 +7,7 @@
 
 namespace qp {
 
-Configuration* Configuration::Instance = nullptr;
+InstanceField<Configuration> Configuration::Instance;
 
 const char* Configuration::Name(ApiKey key) {
   static constexpr const char* kNames[kApiKeyCount] = {
@@ -49,7 +49,7 @@ std::optional<nlohmann::json> Configuration::Read(const std::string& file, std::
 }
 
 void Configuration::Awake() {
-  Instance = this;
+  Instance.Set(engine(), this);
   std::string error;
   if (auto doc = Read(ResourceFile(engine().application().resourcesPath.string()), &error)) {
     config_ = std::move(*doc);
@@ -60,7 +60,7 @@ void Configuration::Awake() {
 }
 
 void Configuration::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseSingleInstance(Instance, this);
 }
 
 void Configuration::SetConfiguration(nlohmann::json configuration) {

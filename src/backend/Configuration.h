@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
@@ -40,7 +41,7 @@ class Configuration : public MonoBehaviour {
   static std::optional<ApiKey> KeyFromName(std::string_view name);
 
   // The most recently made configuration.
-  static Configuration* Instance;
+  static InstanceField<Configuration> Instance;
 
   // Reads and checks a configuration file: an object with an "API" object of texts. Null, with the
   // reason (naming the file) in `error`, otherwise. The game's start-up uses it to refuse a bad file.

@@ -6,7 +6,7 @@
 
 namespace qp {
 
-Database* Database::Instance = nullptr;
+InstanceField<Database> Database::Instance;
 
 const char* Database::Name(Key key) {
   static constexpr const char* kNames[kKeyCount] = {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
@@ -40,7 +41,7 @@ class Database : public MonoBehaviour {
   static constexpr int kKeyCount = 22;
   static const char* Name(Key key);
 
-  static Database* Instance;
+  static InstanceField<Database> Instance;
   // The instance, made on a kept object "Database" when there is none yet.
   static Database& Ensure();
 

@@ -6,7 +6,7 @@
 
 namespace qp {
 
-LoginDataManager* LoginDataManager::reference = nullptr;
+InstanceField<LoginDataManager> LoginDataManager::reference;
 
 std::string LoginDataManager::TypeCode(LoginType type) {
   switch (type) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
@@ -18,7 +19,7 @@ class LoginDataManager : public MonoBehaviour {
   static std::string TypeCode(LoginType type);
   static LoginType TypeFromCode(const std::string& code);
 
-  static LoginDataManager* reference;
+  static InstanceField<LoginDataManager> reference;
 
   static constexpr const char* isLoggedInKey = "PlayerLoggedIn";
   static constexpr const char* loginTypeKey = "PlayerLoginType";

@@ -65,7 +65,7 @@ GWebUtility::Web::Fail FailWithAlert(std::string alert) {
 
 }  // namespace page
 
-LoginPage* LoginPage::reference = nullptr;
+InstanceField<LoginPage> LoginPage::reference;
 
 void LoginPage::Awake() { ClaimSingleInstance(reference, this); }
 

@@ -12,6 +12,7 @@
 #include "backend/Web.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/InputField.h"
 #include "shell/ShellCalls.h"
 
@@ -19,7 +20,7 @@ namespace qp {
 
 class LoginPage : public MonoBehaviour {
  public:
-  static LoginPage* reference;
+  static InstanceField<LoginPage> reference;
 
   Ref<InputField> email;
   Ref<InputField> password;

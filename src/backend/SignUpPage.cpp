@@ -16,7 +16,7 @@ namespace qp {
 using GWebUtility::Response;
 using GWebUtility::Web;
 
-SignUpPage* SignUpPage::reference = nullptr;
+InstanceField<SignUpPage> SignUpPage::reference;
 
 void SignUpPage::Awake() { ClaimSingleInstance(reference, this); }
 

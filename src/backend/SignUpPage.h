@@ -5,13 +5,14 @@
 
 #include "backend/Web.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/InputField.h"
 
 namespace qp {
 
 class SignUpPage : public MonoBehaviour {
  public:
-  static SignUpPage* reference;
+  static InstanceField<SignUpPage> reference;
 
   Ref<InputField> userName;
   Ref<InputField> email;

@@ -13,7 +13,7 @@
 
 namespace qp::GWebUtility {
 
-WebCacheManager* WebCacheManager::instance_ = nullptr;
+InstanceField<WebCacheManager> WebCacheManager::instance_;
 
 WebCacheManager* WebCacheManager::Instance() {
   if (!instance_) GameObject::Create("WebCacheManager")->AddComponent<WebCacheManager>();

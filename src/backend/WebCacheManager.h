@@ -11,6 +11,7 @@
 
 #include "backend/Web.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp::GWebUtility {
 
@@ -36,7 +37,7 @@ class WebCacheManager : public MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  static WebCacheManager* instance_;
+  static InstanceField<WebCacheManager> instance_;
   std::string NewFileName(const char* extension) const;
 };
 

@@ -11,19 +11,40 @@ namespace qp {
 
 namespace {
 Engine* g_current = nullptr;
+// Every engine alive, oldest first: the one made current again when the current one goes.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }
+
+void Engine::MakeCurrent() { g_current = this; }
+
+int Engine::NewInstanceSlot() {
+  static int slots = 0;
+  return slots++;
+}
+
+void Engine::SetInstanceSlot(int slot, void* value) {
+  const auto i = static_cast<std::size_t>(slot);
+  if (i >= instanceSlots_.size()) instanceSlots_.resize(i + 1, nullptr);
+  instanceSlots_[i] = value;
+}
+
+CurrentEngineScope::CurrentEngineScope(Engine& engine) : previous_(Engine::Current()) { engine.MakeCurrent(); }
+
+CurrentEngineScope::~CurrentEngineScope() {
+  if (previous_) previous_->MakeCurrent();
+}
 
 Engine::Engine(EngineOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<SteadyClock>()),
       audio_(options.audio ? std::move(options.audio) : std::make_unique<RecordingAudioOutput>()),
       microphone_(options.capture ? std::move(options.capture) : std::make_unique<ToneCapture>()) {
-  if (g_current) {
-    std::fputs("Engine: a second engine was created while one exists; there is one engine at a time\n", stderr);
-    std::abort();
-  }
   g_current = this;
+  LiveEngines().push_back(this);
   if (options.consoleToStderr) console_.AddSink(std::make_shared<StderrSink>());
   for (auto& sink : options.consoleSinks) console_.AddSink(std::move(sink));
   application_.persistentDataPath = options.dataDir;
@@ -35,6 +56,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  g_current = this;
   shuttingDown_ = true;
   // Everything goes, with the usual OnDisable/OnDestroy, so single-instance fields are cleared.
   // OnDestroy may create objects; a few rounds take those too.
@@ -49,12 +71,14 @@ Engine::~Engine() {
   delayed_.clear();
   if (!prefs_->file().empty()) prefs_->Save();
   services_.Clear();
-  g_current = nullptr;
+  std::erase(LiveEngines(), this);
+  g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 // ---- frames ----
 
 void Engine::Tick(double dt) {
+  const CurrentEngineScope current(*this);
   if (dt < 0 || !std::isfinite(dt)) dt = 0;
   ++time_.frameCount;
   time_.unscaledDeltaTime = dt;

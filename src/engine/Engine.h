@@ -29,9 +29,13 @@
 // pauses their routines; activating it again resumes them. Delayed calls run whatever the state of their
 // component, until it is destroyed.
 //
-// There is one engine at a time; Engine::Current() reaches it from code that has no component at hand.
-// A destroyed engine leaves nothing behind: every object is destroyed (with OnDestroy, which clears the
-// single-instance fields) before the engine goes.
+// Engine::Current() is the engine that code without a component at hand reaches. Usually there is one;
+// the online simulator runs several in one process, one per device. A new engine becomes current; a
+// frame (Tick) and the destruction of an engine make that engine current while they run and then
+// restore the one before; CurrentEngineScope does the same for code run from outside a frame. The
+// single-instance fields of the game's managers are kept per engine (SingleInstance.h), so each engine
+// has its own. A destroyed engine leaves nothing behind: every object is destroyed (with OnDestroy,
+// which clears the single-instance fields) before the engine goes.
 
 #include <filesystem>
 #include <functional>
@@ -95,6 +99,15 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current();
+  // Makes this engine the current one until another is.
+  void MakeCurrent();
+
+  // The per-engine storage behind the class-wide single-instance fields: each field takes a slot once.
+  static int NewInstanceSlot();
+  void* InstanceSlot(int slot) const {
+    return static_cast<std::size_t>(slot) < instanceSlots_.size() ? instanceSlots_[static_cast<std::size_t>(slot)] : nullptr;
+  }
+  void SetInstanceSlot(int slot, void* value);
 
   // One frame of `dt` seconds (see the order above).
   void Tick(double dt);
@@ -219,6 +232,19 @@ class Engine {
   long long invokeOrder_ = 0;
   bool needsCompact_ = false;
   bool shuttingDown_ = false;
+  std::vector<void*> instanceSlots_;
+};
+
+// Makes an engine current for a scope and restores the one before.
+class CurrentEngineScope {
+ public:
+  explicit CurrentEngineScope(Engine& engine);
+  ~CurrentEngineScope();
+  CurrentEngineScope(const CurrentEngineScope&) = delete;
+  CurrentEngineScope& operator=(const CurrentEngineScope&) = delete;
+
+ private:
+  Engine* previous_;
 };
 
 }  // namespace qp

@@ -21,7 +21,7 @@ using GWebUtility::Web;
 using Key = Database::Key;
 using LoginType = LoginDataManager::LoginType;
 
-MenuPage* MenuPage::reference = nullptr;
+InstanceField<MenuPage> MenuPage::reference;
 
 namespace {
 

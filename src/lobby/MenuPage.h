@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -18,7 +19,7 @@ namespace qp {
 
 class MenuPage : public MonoBehaviour {
  public:
-  static MenuPage* reference;
+  static InstanceField<MenuPage> reference;
   static constexpr double kRefreshDelay = 2.1;
 
   Ref<Text> userName;

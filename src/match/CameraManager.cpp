@@ -8,7 +8,7 @@
 
 namespace qp {
 
-CameraManager* CameraManager::reference = nullptr;
+InstanceField<CameraManager> CameraManager::reference;
 
 namespace {
 constexpr const char* kAnimation = "CameraViewAnimation";

@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/Transform.h"
 
 namespace qp {
@@ -18,7 +19,7 @@ enum class CameraMode : std::int32_t { ORBIT = 0, FIXED = 1 };
 
 class CameraManager : public MonoBehaviour {
  public:
-  static CameraManager* reference;
+  static InstanceField<CameraManager> reference;
 
   Ref<Transform> target;  // the origin when unset
   float distance = 30;

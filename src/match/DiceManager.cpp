@@ -7,7 +7,7 @@
 
 namespace qp {
 
-DiceManager* DiceManager::reference = nullptr;
+InstanceField<DiceManager> DiceManager::reference;
 
 DiceManager::DiceManager() {
   RegisterInvokable("EnableDice", [this] { EnableDice(); });

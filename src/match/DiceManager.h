@@ -6,13 +6,14 @@
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/SingleInstance.h"
 #include "match/DiceController.h"
 
 namespace qp {
 
 class DiceManager : public MonoBehaviour {
  public:
-  static DiceManager* reference;
+  static InstanceField<DiceManager> reference;
 
   Ref<DiceController> dice;
   int sameDiceCounter = 0;  // sixes rolled in a row by the current seat

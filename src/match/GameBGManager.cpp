@@ -8,7 +8,7 @@
 
 namespace qp {
 
-GameBGManager* GameBGManager::reference = nullptr;
+InstanceField<GameBGManager> GameBGManager::reference;
 
 void GameBGManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
@@ -28,7 +29,7 @@ class Backdrop : public Component {
 
 class GameBGManager : public MonoBehaviour {
  public:
-  static GameBGManager* reference;
+  static InstanceField<GameBGManager> reference;
   static constexpr const char* playerPrefsKey = "SelectedBackground";
 
   std::vector<BackdropTemplate> gameBGs;  // in the order of the background page's options

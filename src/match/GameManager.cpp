@@ -22,7 +22,7 @@
 
 namespace qp {
 
-GameManager* GameManager::reference = nullptr;
+InstanceField<GameManager> GameManager::reference;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "match/MatchTypes.h"
 #include "match/PlayerSettings.h"
 
@@ -25,7 +26,7 @@ namespace qp {
 
 class GameManager : public MonoBehaviour {
  public:
-  static GameManager* reference;
+  static InstanceField<GameManager> reference;
   static constexpr const char* kGamesPlayedKey = "GamesPlayed";
   static constexpr double kHumanRepeatDelay = 0.1;  // a human's die after a capture or a token home
   static constexpr double kRollDelay = 0.3;         // every other offer of the die

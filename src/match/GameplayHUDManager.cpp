@@ -10,7 +10,7 @@
 
 namespace qp {
 
-GameplayHUDManager* GameplayHUDManager::reference = nullptr;
+InstanceField<GameplayHUDManager> GameplayHUDManager::reference;
 
 void GameplayHUDManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
+#include "engine/SingleInstance.h"
 #include "engine/Texture.h"
 #include "match/GameOverPanelController.h"
 #include "match/MatchTypes.h"
@@ -26,7 +27,7 @@ namespace qp {
 
 class GameplayHUDManager : public MonoBehaviour {
  public:
-  static GameplayHUDManager* reference;
+  static InstanceField<GameplayHUDManager> reference;
 
   Ref<OffTwoPPanelController> off2PUIController;
   Ref<OffMultiPPanelController> offMultiPUIController;

@@ -12,7 +12,7 @@
 
 namespace qp {
 
-LudoBoardManager* LudoBoardManager::reference = nullptr;
+InstanceField<LudoBoardManager> LudoBoardManager::reference;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "match/AIPlayer.h"
 #include "match/HumanPlayer.h"
 #include "match/Node.h"
@@ -27,7 +28,7 @@ struct TokenTemplate {
 
 class LudoBoardManager : public MonoBehaviour {
  public:
-  static LudoBoardManager* reference;
+  static InstanceField<LudoBoardManager> reference;
 
   TokenTemplate tokenRed, tokenBlue, tokenGreen, tokenYellow;
   float startRotRed = 0, startRotBlue = 0, startRotGreen = 0, startRotYellow = 0;

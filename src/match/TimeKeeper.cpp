@@ -8,7 +8,7 @@
 
 namespace qp {
 
-TimeKeeper* TimeKeeper::reference = nullptr;
+InstanceField<TimeKeeper> TimeKeeper::reference;
 
 void TimeKeeper::Awake() { ClaimSingleInstance(reference, this); }
 

@@ -6,12 +6,13 @@
 // Offline matches never start either. One per gameplay scene.
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
 class TimeKeeper : public MonoBehaviour {
  public:
-  static TimeKeeper* reference;
+  static InstanceField<TimeKeeper> reference;
 
   float currTurnTime = 0;
   float turnTimer = 0;

@@ -15,7 +15,7 @@ namespace qp {
 using Key = Database::Key;
 using online::ServerEvent;
 
-SocketManager* SocketManager::Instance = nullptr;
+InstanceField<SocketManager> SocketManager::Instance;
 
 namespace {
 

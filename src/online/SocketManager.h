@@ -28,6 +28,7 @@
 
 #include "engine/Event.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "match/MatchTypes.h"
 #include "online/ResponseReaders.h"
 #include "online/SocketTargets.h"
@@ -53,7 +54,7 @@ class SocketManager : public MonoBehaviour {
     void (SocketManager::*handle)(const std::string& data);
   };
 
-  static SocketManager* Instance;
+  static InstanceField<SocketManager> Instance;
   static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:4321";
   // A complete public table's start request leaves this long after the table filled.
   static constexpr double kStartGameDelay = 5.0;

@@ -5,7 +5,7 @@
 
 namespace qp {
 
-Loading* Loading::Instance = nullptr;
+InstanceField<Loading> Loading::Instance;
 
 void Loading::Awake() {
   if (!ClaimSingleInstance(Instance, this)) return;

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -14,7 +15,7 @@ namespace qp {
 
 class Loading : public MonoBehaviour {
  public:
-  static Loading* Instance;
+  static InstanceField<Loading> Instance;
 
   Ref<GameObject> loadingObject;
   Ref<Image> loadingIcon;

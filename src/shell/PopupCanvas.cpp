@@ -4,7 +4,7 @@
 
 namespace qp {
 
-PopupCanvas* PopupCanvas::Instance = nullptr;
+InstanceField<PopupCanvas> PopupCanvas::Instance;
 
 void PopupCanvas::Awake() {
   Instance = this;

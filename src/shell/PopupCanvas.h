@@ -6,13 +6,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/Text.h"
 
 namespace qp {
 
 class PopupCanvas : public MonoBehaviour {
  public:
-  static PopupCanvas* Instance;
+  static InstanceField<PopupCanvas> Instance;
 
   Ref<Text> txtPopUp;
   Ref<GameObject> popUpCanvas;

@@ -6,7 +6,7 @@
 
 namespace qp {
 
-PopupManager* PopupManager::reference = nullptr;
+InstanceField<PopupManager> PopupManager::reference;
 
 void PopupManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;

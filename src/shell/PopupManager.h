@@ -7,13 +7,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/ui/Text.h"
 
 namespace qp {
 
 class PopupManager : public MonoBehaviour {
  public:
-  static PopupManager* reference;
+  static InstanceField<PopupManager> reference;
 
   Ref<GameObject> popupHolder;
   Ref<Text> infoText;

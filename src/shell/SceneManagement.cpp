@@ -5,7 +5,7 @@
 
 namespace qp {
 
-SceneManagement* SceneManagement::Instance = nullptr;
+InstanceField<SceneManagement> SceneManagement::Instance;
 
 void SceneManagement::Awake() {
   if (!ClaimSingleInstance(Instance, this)) return;

@@ -3,6 +3,7 @@
 // destroys itself.
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 
 namespace qp {
 
@@ -10,7 +11,7 @@ enum SceneIndex : int { kStartUpScene = 0, kLoginScene = 1, kMainMenuScene = 2 }
 
 class SceneManagement : public MonoBehaviour {
  public:
-  static SceneManagement* Instance;
+  static InstanceField<SceneManagement> Instance;
 
   void TransitToMenuScene();
   void TransitToLoginPage();

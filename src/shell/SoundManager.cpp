@@ -5,7 +5,7 @@
 
 namespace qp {
 
-SoundManager* SoundManager::reference = nullptr;
+InstanceField<SoundManager> SoundManager::reference;
 
 void SoundManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;

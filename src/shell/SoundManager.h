@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/audio/AudioSource.h"
 
 namespace qp {
@@ -18,7 +19,7 @@ enum class ClipSFXGameplay : std::int32_t {
 
 class SoundManager : public MonoBehaviour {
  public:
-  static SoundManager* reference;
+  static InstanceField<SoundManager> reference;
 
   static constexpr const char* sfxMutePrefsKey = "QP_MutedSFX";
   static constexpr const char* musicMutePrefsKey = "QP_MutedMusic";

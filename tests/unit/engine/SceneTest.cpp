@@ -11,7 +11,7 @@ namespace {
 
 class Manager : public MonoBehaviour {
  public:
-  static Manager* reference;
+  static InstanceField<Manager> reference;
   int awakeWork = 0;
 
  protected:
@@ -22,7 +22,7 @@ class Manager : public MonoBehaviour {
   }
   void OnDestroy() override { ReleaseSingleInstance(reference, this); }
 };
-Manager* Manager::reference = nullptr;
+InstanceField<Manager> Manager::reference;
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -115,6 +115,32 @@ TEST_F(SceneTest, RoutineCanAwaitAnAsyncLoad) {
   Manager::reference->StartCoroutine("load", wait());
   t.RunFor(0.5);
   EXPECT_TRUE(loaded);
+}
+
+TEST(SeveralEngines, EachHasItsOwnManagersAndAFrameMakesItsEngineCurrent) {
+  test::TestEngine one;
+  Manager* first = GameObject::Create("Manager")->AddComponent<Manager>();
+  test::TestEngine two;
+  EXPECT_EQ(Engine::Current(), &two.engine()) << "a new engine is current";
+  EXPECT_EQ(Manager::reference, nullptr) << "the new engine has no manager yet";
+  Manager* second = GameObject::Create("Manager")->AddComponent<Manager>();
+  EXPECT_EQ(Manager::reference, second);
+  EXPECT_EQ(second->awakeWork, 1) << "not taken for a duplicate of the other engine's";
+
+  Manager* seen = nullptr;
+  one->sceneManager().Register({7, "Probe", [&](Engine&) { seen = Manager::reference; }, {}});
+  one->sceneManager().LoadScene(7);
+  one.Frame();
+  EXPECT_EQ(seen, first) << "during its frame the first engine is current";
+  EXPECT_EQ(Engine::Current(), &two.engine()) << "and the one before comes back after it";
+  {
+    CurrentEngineScope scope(one.engine());
+    EXPECT_EQ(Manager::reference, first);
+  }
+  EXPECT_EQ(Manager::reference, second);
+  two.Shutdown();
+  EXPECT_EQ(Engine::Current(), &one.engine());
+  EXPECT_EQ(Manager::reference, first);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace qp {
 using GWebUtility::Response;
 using GWebUtility::Web;
 
-MatchMakingPanelController* MatchMakingPanelController::Instance = nullptr;
+InstanceField<MatchMakingPanelController> MatchMakingPanelController::Instance;
 
 namespace {
 

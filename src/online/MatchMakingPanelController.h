@@ -17,6 +17,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SingleInstance.h"
 #include "engine/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,7 +32,7 @@ class MatchMakingPanelController : public MonoBehaviour, public MatchMakingTarge
   static constexpr const char* kSearching = "Searching";
   static constexpr const char* kTableClosed = "Not enough players joined in time. Please try again.";
 
-  static MatchMakingPanelController* Instance;
+  static InstanceField<MatchMakingPanelController> Instance;
 
   std::string showTrigger = "Show";
   std::string closeTrigger = "Close";

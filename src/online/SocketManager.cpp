@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
 #include "online/GameServerTransport.h"
-#include "platform/socketio/internal/ClientCore.h"
+#include "platform/socketio/Client.h"
 #include "shell/Settings.h"
 
 namespace qp {
@@ -113,11 +113,14 @@ void SocketManager::Connect() {
   options.transports = {"polling", "websocket"};
 
   const auto* transport = engine().services().Get<GameServerTransport>();
-  socket = std::make_unique<socketio::internal::ClientCore>(
-      std::move(options), transport && transport->factory ? transport->factory : socketio::internal::MakeEngineSession);
+  socket = transport ? std::make_unique<socketio::Client>(std::move(options), transport->factory, transport->clock)
+                     : std::make_unique<socketio::Client>(std::move(options));
   socket->SetLogger([this](const std::string& line) { Log(line); });
   socket->OnConnect([this] { Log("Hello, Socket.io~"); });
-  socket->OnReconnect([this](int attempt) { Log("Hello, Again! " + std::to_string(attempt)); });
+  socket->OnReconnect([this](int attempt) {
+    Log("Hello, Again! " + std::to_string(attempt));
+    EnterGameAreaAgain();
+  });
   socket->OnDisconnect([this](const std::string&) { Log("Bye~"); });
   for (const ResponseHandler& handler : ResponseHandlers()) {
     socket->On(handler.event, [this, handle = handler.handle](const std::string& data) { (this->*handle)(data); });
@@ -175,6 +178,14 @@ void SocketManager::EnterGameAreaEmit() {
   Emit("req_enter_gamearea", {{"user_id", Stored(Key::USER_ID)},
                               {"session_id", Stored(Key::USER_SESSION_ID)},
                               {"token", Stored(Key::USER_TOKEN)}});
+}
+
+void SocketManager::EnterGameAreaAgain() {
+  // A player the server still holds a seat for is bound again within its grace period; without a
+  // login there is nobody to bind.
+  if (Stored(Key::IS_ALREADY_LOGIN) != "1" || Stored(Key::USER_TOKEN).empty()) return;
+  Log("SocketManager -> Reconnect -> entering the game area again");
+  EnterGameAreaEmit();
 }
 
 void SocketManager::CreateTable(int numberofPlayer, const std::string& playerColor, const std::string& entryFee) {

@@ -7,7 +7,9 @@
 //
 // Requests: one JSON object of text members in a fixed order, values from the caller and the stored
 // keys of Database. A request made while the connection is down is dropped by the client with one log
-// line; nothing is queued or sent again later.
+// line; nothing is queued or sent again later, with one exception: after the client reconnects by
+// itself, a logged-in player enters the game area again, so that the server binds the new connection
+// to them and a match they are seated in goes on.
 //
 // Responses: each handler writes "The Response of <label>" with its dots and the event's text to the
 // console, reads the event with its reader (ResponseReaders.h), checks what needs the game, and hands
@@ -35,8 +37,8 @@
 
 namespace qp {
 
-namespace socketio::internal {
-class ClientCore;
+namespace socketio {
+class Client;
 }
 
 class SocketManager : public MonoBehaviour {
@@ -152,6 +154,8 @@ class SocketManager : public MonoBehaviour {
 
  private:
   void Connect();
+  // The reconnected socket is bound to the logged-in player again ("req_enter_gamearea").
+  void EnterGameAreaAgain();
   void Emit(const char* event, std::initializer_list<std::pair<const char*, std::string>> members);
   void CreatePrivateTableRequest(const std::string& _colorCode, const std::string& entryFee,
                                  const std::string& roomName);
@@ -170,7 +174,7 @@ class SocketManager : public MonoBehaviour {
   bool TakeBuddyRequests(const char* handler, const online::BuddyRequests& buddies, bool banners);
   bool TakeChallenges(const char* handler, const online::Challenges& challenges, bool banners);
 
-  std::unique_ptr<socketio::internal::ClientCore> socket;
+  std::unique_ptr<socketio::Client> socket;
   int pumpId_ = 0;
 };
 

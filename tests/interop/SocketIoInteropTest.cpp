@@ -1,5 +1,7 @@
 // The Socket.IO client against the official server (socket.io 4 from npm), one server per test,
-// configured for the scenario, on a free loopback port.
+// configured for the scenario, on a free loopback port. The client's deadlines run on a clock of the
+// test's: a heartbeat missed, an attempt timed out or a reconnection delay is stepped by moving it,
+// while the polling waits only for the bytes to cross.
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "NodeServer.h"
 #include "platform/socketio/Client.h"
+#include "support/ManualSocketClock.h"
 
 namespace qp::socketio {
 namespace {
@@ -78,8 +81,14 @@ class SocketIoInterop : public ::testing::Test {
     options.reconnectionDelayMs = 100;
     options.connectTimeoutMs = 3000;
     if (adjust) adjust(options);
-    client_ = std::make_unique<Client>(options);
+    client_ = std::make_unique<Client>(options, EngineFactory{}, clock_.Function());
     record_.Attach(*client_, kEvents);
+  }
+
+  // Moves the client's clock, then polls until `done` holds.
+  bool After(std::chrono::milliseconds span, const std::function<bool()>& done) {
+    clock_.Advance(span);
+    return PollUntil(done);
   }
 
   // Polls the client as a game loop would until `done` holds or `limit` passes.
@@ -116,6 +125,7 @@ class SocketIoInterop : public ::testing::Test {
   }
 
   interop::SocketIoServer server_;
+  test::ManualSocketClock clock_;
   std::unique_ptr<Client> client_;
   Recorder record_;
 };
@@ -180,18 +190,18 @@ class OverEachTransport : public SocketIoInterop, public ::testing::WithParamInt
 INSTANTIATE_TEST_SUITE_P(Interop, OverEachTransport, ::testing::Values("polling", "websocket"),
                          [](const auto& instance) { return std::string(instance.param); });
 
-TEST_P(OverEachTransport, AnswersThreeHeartbeats) {
-  StartServer({{"pingInterval", 100}, {"pingTimeout", 200}});
+TEST_P(OverEachTransport, AnswersTheServersHeartbeat) {
+  StartServer();
   MakeClient([this](ClientOptions& options) { UseTransport(options); });
   ConnectAndWait(WebSocket());
-  // The server closes a connection that misses a pong; ours must still be there after three rounds.
+  // The server's pings, sent at once rather than an interval apart: each is answered with a pong.
+  ASSERT_TRUE(client_->Emit("ping", R"({"count":3})"));
   json info;
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  do {
-    PollFor(150ms);
+  ASSERT_TRUE(PollUntil([&] {
     info = Info();
-  } while (info.value("pongs", 0) < 3 && std::chrono::steady_clock::now() < deadline);
-  EXPECT_GE(info.value("pongs", 0), 3) << info.dump();
+    return info.value("pongs", 0) >= 3;
+  })) << info.dump();
+  EXPECT_EQ(info.value("pongs", 0), 3) << info.dump();
   EXPECT_TRUE(record_.disconnects.empty()) << record_.AllLog();
   EXPECT_EQ(record_.connects, 1);
 }
@@ -308,34 +318,45 @@ TEST_F(SocketIoInterop, ReconnectsAfterTheServerIsKilledAndRestarted) {
       << record_.disconnects[0];
   EXPECT_FALSE(client_->Emit("echo", "{}"));
   EXPECT_TRUE(record_.Logged("Emit -> not connected, \"echo\" dropped")) << record_.AllLog();
-  PollFor(350ms);  // a few attempts against the closed port
+  // Two attempts against the closed port, one reconnection delay apart.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    const std::string failed = "connect error";
+    const auto before = std::count_if(record_.log.begin(), record_.log.end(),
+                                      [&](const std::string& l) { return l.find(failed) != std::string::npos; });
+    ASSERT_TRUE(After(100ms, [&] {
+      return std::count_if(record_.log.begin(), record_.log.end(),
+                           [&](const std::string& l) { return l.find(failed) != std::string::npos; }) > before;
+    })) << record_.AllLog();
+  }
 
   StartServer({{"port", port}});
-  ASSERT_TRUE(PollUntil([&] { return record_.connects == 2; })) << record_.AllLog();
-  ASSERT_EQ(record_.reconnects.size(), 1u);
-  EXPECT_GE(record_.reconnects[0], 2) << "attempts against the closed port count too";
-  EXPECT_TRUE(record_.Logged("connect error")) << record_.AllLog();
-  EXPECT_TRUE(record_.Logged("reconnected on attempt " + std::to_string(record_.reconnects[0]))) << record_.AllLog();
+  ASSERT_TRUE(After(100ms, [&] { return record_.connects == 2; })) << record_.AllLog();
+  EXPECT_EQ(record_.reconnects, std::vector<int>{3}) << "the attempts against the closed port count too";
+  EXPECT_TRUE(record_.Logged("reconnected on attempt 3")) << record_.AllLog();
   ASSERT_TRUE(client_->Emit("echo", R"({"after":"restart"})"));
   EXPECT_TRUE(PollUntil([&] { return !record_.Texts("echo").empty(); })) << record_.AllLog();
 }
 
 TEST_F(SocketIoInterop, NoticesAHungServerByItsMissingPingsAndReconnects) {
-  StartServer({{"pingInterval", 150}, {"pingTimeout", 150}});
+  // The server's own pings are far apart in real time, so none lands while the test steps the clock.
+  StartServer({{"pingInterval", 10000}, {"pingTimeout", 5000}});
   MakeClient([](ClientOptions& options) { options.connectTimeoutMs = 400; });
   ConnectAndWait(/*wantWebSocket=*/true);
 
   server_.process->Freeze();
-  const auto frozen = std::chrono::steady_clock::now();
-  ASSERT_TRUE(PollUntil([&] { return !record_.disconnects.empty(); }, 3s)) << record_.AllLog();
+  clock_.Advance(14999ms);
+  client_->Poll();
+  EXPECT_TRUE(record_.disconnects.empty()) << "a ping may still come";
+  ASSERT_TRUE(After(1ms, [&] { return !record_.disconnects.empty(); })) << record_.AllLog();
   EXPECT_EQ(record_.disconnects[0], "ping timeout");
-  EXPECT_LT(std::chrono::steady_clock::now() - frozen, 1500ms);
 
-  PollFor(600ms);  // attempts time out against the hung server
-  EXPECT_TRUE(record_.Logged("timed out")) << record_.AllLog();
+  // The next attempt reaches the hung server, which never answers it.
+  clock_.Advance(100ms);
+  client_->Poll();
+  ASSERT_TRUE(After(400ms, [&] { return record_.Logged("timed out after 400 ms"); })) << record_.AllLog();
   server_.process->Thaw();
-  ASSERT_TRUE(PollUntil([&] { return record_.connects == 2; })) << record_.AllLog();
-  EXPECT_EQ(record_.reconnects.size(), 1u);
+  ASSERT_TRUE(After(100ms, [&] { return record_.connects == 2; })) << record_.AllLog();
+  EXPECT_EQ(record_.reconnects, std::vector<int>{2});
 }
 
 TEST_F(SocketIoInterop, ServerSideDisconnectIsNotRetried) {
@@ -345,7 +366,8 @@ TEST_F(SocketIoInterop, ServerSideDisconnectIsNotRetried) {
   ASSERT_TRUE(client_->Emit("kick", "{}"));
   ASSERT_TRUE(PollUntil([&] { return !record_.disconnects.empty(); })) << record_.AllLog();
   EXPECT_EQ(record_.disconnects[0], "io server disconnect");
-  PollFor(400ms);
+  clock_.Advance(std::chrono::hours(1));
+  PollFor(50ms);
   EXPECT_EQ(record_.connects, 1) << "reconnected although the server ended the session";
   EXPECT_FALSE(client_->IsConnected());
 

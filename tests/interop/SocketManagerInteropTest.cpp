@@ -1,5 +1,6 @@
 // SocketManager in a running engine against the official Socket.IO server (socket.io 4 from npm), which
-// answers every request with its "res_" event holding the request as it arrived.
+// answers every request with its "res_" event holding the request as it arrived. The client's deadlines
+// run on a clock of the test's, so a dropped connection and the reconnection are stepped, not waited for.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include "NodeServer.h"
 #include "backend/Database.h"
 #include "engine/GameObject.h"
+#include "online/GameServerTransport.h"
 #include "online/SocketManager.h"
 #include "shell/Settings.h"
 #include "support/ReferenceServer.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestEngine.h"
 
 namespace qp::test {
@@ -23,6 +26,7 @@ namespace {
 
 using Key = Database::Key;
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 constexpr const char* kToken = "tok-interop-5e0d";
 constexpr const char* kSession = "sess-interop-91ac";
@@ -39,12 +43,15 @@ class SocketManagerInterop : public ::testing::Test {
     auto settings = std::make_shared<Settings>();
     settings->Set("gameServerUrl", server_.Url());
     t->services().Provide<Settings>(settings);
+    t->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(
+        GameServerTransport{{}, socketClock_.Function()}));
     Database& db = Database::Ensure();
     db.PutString(Key::USER_ID, "12");
     db.PutString(Key::USER_SESSION_ID, kSession);
     db.PutString(Key::USER_TOKEN, kToken);
     db.PutString(Key::GAME_ID, "g-77");
     db.PutString(Key::USER_NAME, "Asha");
+    db.PutString(Key::IS_ALREADY_LOGIN, "1");
     manager_ = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
     // No match runs here, so the echoes are applied without the membership test.
     manager_->verifyResponseIDs = false;
@@ -69,6 +76,7 @@ class SocketManagerInterop : public ::testing::Test {
   }
 
   interop::SocketIoServer server_;
+  ManualSocketClock socketClock_;
   TestEngine t;
   SocketManager* manager_ = nullptr;
 };
@@ -108,36 +116,36 @@ TEST_F(SocketManagerInterop, EntersTheGameAreaAndReadsTheEchoOfEachRequest) {
   })) << AllLog();
 }
 
-TEST_F(SocketManagerInterop, ReconnectsByItselfAfterTheServerRestartsAndSendsNothingAgain) {
+TEST_F(SocketManagerInterop, AfterADropItReconnectsAndEntersTheGameAreaAgainAndRepeatsNothingElse) {
   StartServer();
-  const int port = server_.port;
   StartManager();
   ASSERT_TRUE(Until([&] { return manager_->IsSocketConnected(); })) << AllLog();
   manager_->EnterGameAreaEmit();
-  ASSERT_TRUE(Until([&] { return LogCount("The Response of Enter Game Area") == 1; })) << AllLog();
+  manager_->DiceUpdateEmit("2", "6");
+  ASSERT_TRUE(Until([&] { return manager_->diceUpdateDiceAmount == "6"; })) << AllLog();
+  ASSERT_EQ(LogCount("The Response of Enter Game Area"), 1u);
 
-  server_.process->Kill();
+  // The server falls silent for its ping interval and time-out: the client gives the connection up.
+  socketClock_.Advance(25000ms + 20000ms);
   ASSERT_TRUE(Until([&] { return Logged("Bye~"); })) << AllLog();
+  EXPECT_EQ(LogCount("no ping from the server for 45000 ms"), 1u) << AllLog();
   EXPECT_FALSE(manager_->IsSocketConnected());
-  manager_->EnterGameAreaEmit();
-  EXPECT_EQ(LogCount("not connected, \"req_enter_gamearea\" dropped"), 1u);
+  manager_->DiceUpdateEmit("2", "5");
+  EXPECT_EQ(LogCount("not connected, \"req_dice_update\" dropped"), 1u);
 
-  StartServer({{"port", port}});
-  ASSERT_TRUE(Until([&] { return LogCount("Hello, Again! ") == 1; })) << AllLog();
-  const auto lines = t.log().lines();
-  const auto again =
-      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Hello, Again! ", 0) == 0; });
-  ASSERT_NE(again, lines.end());
-  EXPECT_GE(std::stoi(again->substr(14)), 1) << *again;
-  EXPECT_TRUE(manager_->IsSocketConnected());
-  EXPECT_EQ(LogCount("Hello, Socket.io~"), 2u);
-
-  // Nothing was queued or repeated: only a new request gets a new answer.
-  StepFramesUntil(
-      t.engine(), [] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_EQ(LogCount("The Response of Enter Game Area"), 1u) << AllLog();
-  manager_->EnterGameAreaEmit();
+  // A second later it is back, and the player is in the game area again without being asked.
+  socketClock_.Advance(1000ms);
   ASSERT_TRUE(Until([&] { return LogCount("The Response of Enter Game Area") == 2; })) << AllLog();
+  EXPECT_TRUE(Logged("Hello, Again! 1"));
+  EXPECT_EQ(LogCount("Hello, Socket.io~"), 2u);
+  EXPECT_TRUE(Logged(std::string("The Response of Enter Game Area...............") +
+                     R"({"status":"1","result":{"user_id":"12","session_id":"[redacted]","token":"[redacted]"}})"));
+
+  // Nothing else was queued or repeated: the dice update sent while down never arrives.
+  manager_->EndTurnEmit("2");
+  ASSERT_TRUE(Until([&] { return manager_->endTurnId == "2"; })) << AllLog();
+  EXPECT_EQ(LogCount("The Response of Dice Update"), 1u) << AllLog();
+  EXPECT_EQ(manager_->diceUpdateDiceAmount, "6");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // Events a client can send: "echo" (sent back as is), "burst" {count} (that many "burst" events
 // {seq}), "kick" (the server ends the session), "info" (answered with "info": the transport, pongs
 // received, the cookies of the last polling and upgrade requests, the reason of the last
-// disconnect), "binary" (a binary event, then "after-binary").
+// disconnect), "binary" (a binary event, then "after-binary"), "ping" {count} (that many Engine.IO
+// heartbeat pings at once, as the server's own timer would send them one interval apart).
 "use strict";
 
 const fs = require("fs");
@@ -74,6 +75,9 @@ io.on("connection", (socket) => {
     for (let seq = 0; seq < argument.count; seq += 1) socket.emit("burst", { seq });
   });
   socket.on("kick", () => socket.disconnect(true));
+  socket.on("ping", (argument) => {
+    for (let i = 0; i < argument.count; i += 1) socket.conn.sendPacket("ping");
+  });
   socket.on("info", () =>
     socket.emit("info", {
       transport: socket.conn.transport.name,

@@ -4,8 +4,8 @@
 
 namespace qp::socketio {
 
-Client::Client(ClientOptions options)
-    : core_(std::make_unique<internal::ClientCore>(std::move(options), internal::MakeEngineSession)) {}
+Client::Client(ClientOptions options, EngineFactory transport, ClientClock clock)
+    : core_(std::make_unique<internal::ClientCore>(std::move(options), std::move(transport), std::move(clock))) {}
 
 Client::~Client() = default;
 

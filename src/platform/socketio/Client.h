@@ -18,7 +18,8 @@
 //   does not stop the handlers after it. An event asking for an acknowledgement is delivered like any
 //   other; no acknowledgement goes back.
 // - System events: OnConnect after every successful connection; OnReconnect(attempt) just before it
-//   when the connection came after one or more automatic attempts (attempt = how many were made);
+//   when the connection came after one or more automatic attempts (attempt = how many were made; the
+//   connection is up by then, so an Emit from that handler goes out);
 //   OnDisconnect(reason) once per OnConnect. The reasons are "io client disconnect" (Disconnect()),
 //   "io server disconnect" (the server ended the session), "ping timeout", "transport close" and
 //   "transport error".
@@ -32,13 +33,19 @@
 //   to the transport, which sends it in order with everything emitted before.
 // - Malformed packets from the server are dropped one by one with a log line; the connection stays.
 // - Log lines name the operation and never contain an event's payload, a query value or a header.
+// - Time: every deadline (the heartbeat, the connect time-out, the reconnection delay, the upgrade
+//   probe, request time-outs) is on the clock given at construction, read in Poll(); a test moves a
+//   clock of its own and polls, and never waits for real time to pass.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/socketio/EngineConnection.h"
 
 namespace qp::socketio {
 
@@ -72,9 +79,18 @@ struct ClientOptions {
   std::size_t maxIncomingBytes = 8 * 1024 * 1024;
 };
 
+// The time the client's deadlines run on.
+using ClientClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// Makes the Engine.IO connection of each attempt, in place of the network: a test's scripted
+// connection, which plays the server through `listener` (see EngineConnection.h).
+using EngineFactory =
+    std::function<std::shared_ptr<EngineConnection>(const ClientOptions& options, EngineListener& listener)>;
+
 class Client {
  public:
-  explicit Client(ClientOptions options);
+  // Empty `transport` and `clock`: the network and the steady clock, as the game has them.
+  explicit Client(ClientOptions options, EngineFactory transport = {}, ClientClock clock = {});
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;

@@ -20,28 +20,11 @@
 #include "online/GameServerTransport.h"
 #include "online/SocketManager.h"
 #include "shell/Settings.h"
+#include "support/ScriptedEngine.h"
 
 namespace {
 
 using namespace qp;
-using socketio::internal::EngineConnection;
-using socketio::internal::EngineListener;
-using socketio::internal::EngineSettings;
-
-// A connection the server has accepted; what the handlers send is let go.
-struct AcceptingEngine final : EngineConnection {
-  explicit AcceptingEngine(EngineListener& l) : listener(l) {}
-  void Open() override {
-    listener.OnEngineOpen(socketio::EngineHandshake{"sid", {}, 25000, 20000, 0});
-    listener.OnEngineMessage(R"(0{"sid":"fuzz"})");
-  }
-  void Send(std::string) override {}
-  void Close() override {}
-  void Abort() override {}
-  std::string TransportName() const override { return "polling"; }
-  std::size_t MaxPayload() const override { return 0; }
-  EngineListener& listener;
-};
 
 // A two-player match of users 12 and 17.
 struct FuzzMatch final : NoMatchTarget {
@@ -56,6 +39,8 @@ struct FuzzMatch final : NoMatchTarget {
 };
 
 struct Harness {
+  // A server that accepts every connection; what the handlers send is let go.
+  test::ScriptedServer server;
   std::unique_ptr<Engine> engine;
   std::shared_ptr<FuzzMatch> match = std::make_shared<FuzzMatch>();
   SocketManager* manager = nullptr;
@@ -70,10 +55,9 @@ struct Harness {
     options.consoleToStderr = false;
     engine = std::make_unique<Engine>(std::move(options));
     engine->services().Provide<Settings>(std::make_shared<Settings>());
-    engine->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(
-        GameServerTransport{[](boost::asio::io_context&, const EngineSettings&, EngineListener& listener) {
-          return std::make_shared<AcceptingEngine>(listener);
-        }}));
+    server.acceptOnOpen = true;
+    engine->services().Provide<GameServerTransport>(
+        std::make_shared<GameServerTransport>(GameServerTransport{server.Factory(/*keepSent=*/false), {}}));
     Database& db = Database::Ensure();
     db.PutString(Database::Key::USER_ID, "12");
     db.PutString(Database::Key::GAME_ID, "g-1");

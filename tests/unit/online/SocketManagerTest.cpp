@@ -1,5 +1,6 @@
 // SocketManager through the real Socket.IO client, with a scripted Engine.IO connection in place of the
-// network: the requests exactly as they leave, and what each server event reaches, logs and drops.
+// network and the engine's manual clock as the client's: the requests exactly as they leave, what each
+// server event reaches, logs and drops, and what a reconnection sends.
 
 #include "online/SocketManager.h"
 
@@ -16,33 +17,14 @@
 #include "engine/GameObject.h"
 #include "online/GameServerTransport.h"
 #include "shell/Settings.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestEngine.h"
 
 namespace qp::test {
 namespace {
 
 using Key = Database::Key;
-using socketio::internal::EngineConnection;
-using socketio::internal::EngineListener;
-using socketio::internal::EngineSettings;
-
-struct ScriptedEngine : EngineConnection {
-  explicit ScriptedEngine(EngineListener& l) : listener(l) {}
-  void Open() override {}
-  void Send(std::string message) override { sent.push_back(std::move(message)); }
-  void Close() override {}
-  void Abort() override {}
-  std::string TransportName() const override { return "polling"; }
-  std::size_t MaxPayload() const override { return 0; }
-
-  void Accept() {
-    listener.OnEngineOpen(socketio::EngineHandshake{"sid", {}, 25000, 20000, 0});
-    listener.OnEngineMessage(R"(0{"sid":"socket-1"})");
-  }
-
-  EngineListener& listener;
-  std::vector<std::string> sent;
-};
+using namespace std::chrono_literals;
 
 // Every target at once: each call is written down as one line, and the match answers from its fields.
 struct Targets final : OnlineMatchTarget, MatchMakingTarget, PrivateRoomTarget, RequestNoticeTarget, GameplayHudTarget {
@@ -141,11 +123,11 @@ class SocketManagerTest : public ::testing::Test {
     auto settings = std::make_shared<Settings>();
     settings->Set("gameServerUrl", "http://127.0.0.1:4999");
     t->services().Provide<Settings>(settings);
-    t->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(
-        GameServerTransport{[this](boost::asio::io_context&, const EngineSettings& s, EngineListener& listener) {
-          engineSettings = s;
-          engines.push_back(std::make_shared<ScriptedEngine>(listener));
-          return engines.back();
+    // The client's deadlines follow the frames, so t.RunFor() steps its heartbeat and reconnection.
+    t->services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(GameServerTransport{
+        server.Factory(), [clock = &t->clock()] {
+          return std::chrono::steady_clock::time_point(
+              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(clock->Now())));
         }}));
     Database& db = Database::Ensure();
     db.PutString(Key::USER_ID, "12");
@@ -160,24 +142,24 @@ class SocketManagerTest : public ::testing::Test {
     manager = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
     manager->targets = {targets, targets, targets, targets, targets};
     t.Frame();
-    ASSERT_EQ(engines.size(), 1u) << "connects when it starts";
+    ASSERT_EQ(server.engines.size(), 1u) << "connects when it starts";
     if (!connect) return;
-    engines.back()->Accept();
+    server.last().Accept();
     t.Frame();
     ASSERT_TRUE(manager->IsSocketConnected());
   }
 
   // The server sends `event` with the JSON argument `json`; it is handled in the next frame.
   void Receive(const std::string& event, const std::string& json) {
-    engines.back()->listener.OnEngineMessage("2[\"" + event + "\"," + json + "]");
+    server.last().Event(event, json);
     t.Frame();
   }
   // The same with a text argument (a JSON string), for texts that are not JSON.
   void ReceiveText(const std::string& event, const std::string& text) { Receive(event, nlohmann::json(text).dump()); }
 
-  const std::vector<std::string>& Sent() const { return engines.back()->sent; }
+  const std::vector<std::string>& Sent() { return server.last().sent; }
   // What was sent after the namespace handshake.
-  std::vector<std::string> Requests() const { return {Sent().begin() + 1, Sent().end()}; }
+  std::vector<std::string> Requests() { return {Sent().begin() + 1, Sent().end()}; }
   std::vector<std::string> Calls() {
     auto calls = std::move(targets->calls);
     targets->calls.clear();
@@ -190,8 +172,7 @@ class SocketManagerTest : public ::testing::Test {
   }
 
   TestEngine t;
-  std::vector<std::shared_ptr<ScriptedEngine>> engines;
-  EngineSettings engineSettings;
+  ScriptedServer server;
   std::shared_ptr<Targets> targets = std::make_shared<Targets>();
   SocketManager* manager = nullptr;
 };
@@ -200,13 +181,16 @@ using Strings = std::vector<std::string>;
 
 TEST_F(SocketManagerTest, ConnectsWhenItStartsAndStaysTheOnlyInstanceAcrossScenes) {
   Boot(/*connect=*/false);
-  EXPECT_EQ(engineSettings.url.host, "127.0.0.1");
-  EXPECT_EQ(engineSettings.url.port, "4999");
-  EXPECT_EQ(engineSettings.connectTimeout, std::chrono::milliseconds(20000));
-  EXPECT_EQ(engineSettings.transports, (Strings{"polling", "websocket"}));
+  const socketio::ClientOptions& options = server.options;
+  EXPECT_EQ(options.url, "http://127.0.0.1:4999");
+  EXPECT_EQ(options.connectTimeoutMs, 20000);
+  EXPECT_TRUE(options.reconnection);
+  EXPECT_EQ(options.reconnectionAttempts, 2147483647);
+  EXPECT_EQ(options.reconnectionDelayMs, 1000);
+  EXPECT_EQ(options.transports, (Strings{"polling", "websocket"}));
   EXPECT_FALSE(manager->IsSocketConnected());
 
-  engines.back()->Accept();
+  server.last().Accept();
   t.Frame();
   EXPECT_TRUE(manager->IsSocketConnected());
   EXPECT_EQ(LogCount("Hello, Socket.io~"), 1u);
@@ -222,10 +206,10 @@ TEST_F(SocketManagerTest, ConnectsWhenItStartsAndStaysTheOnlyInstanceAcrossScene
   t.Frame();
   EXPECT_EQ(SocketManager::Instance, manager);
   EXPECT_NE(t->Find("SocketManager"), nullptr);
-  EXPECT_EQ(engines.size(), 1u) << "no second connection from the duplicate";
+  EXPECT_EQ(server.engines.size(), 1u) << "no second connection from the duplicate";
   EXPECT_TRUE(manager->IsSocketConnected());
 
-  engines.back()->listener.OnEngineClose("transport close");
+  server.last().listener.OnEngineClose("transport close");
   t.Frame();
   EXPECT_FALSE(manager->IsSocketConnected());
   EXPECT_EQ(LogCount("Bye~"), 1u);
@@ -333,10 +317,45 @@ TEST_F(SocketManagerTest, RequestsWhileDisconnectedAreNeitherQueuedNorRepeated) 
   Boot(/*connect=*/false);
   manager->DiceUpdateEmit("1", "6");
   manager->EnterGameAreaEmit();
-  engines.back()->Accept();
+  server.last().Accept();
   t.Frame();
   EXPECT_EQ(Sent(), Strings{"0"});
   EXPECT_EQ(LogCount("not connected"), 2u);
+}
+
+// Beyond "nothing is sent again": a reconnected socket belongs to nobody on the server, so a logged-in
+// player enters the game area again, and a match they sit in goes on.
+TEST_F(SocketManagerTest, AfterAReconnectionALoggedInPlayerEntersTheGameAreaAgain) {
+  Database::Ensure().PutString(Key::IS_ALREADY_LOGIN, "1");
+  Boot();
+  t.RunFor(1);
+  EXPECT_EQ(Requests(), Strings{}) << "the first connection sends nothing by itself";
+
+  server.last().listener.OnEngineClose("ping timeout");
+  t.RunFor(0.9);
+  EXPECT_EQ(server.engines.size(), 1u) << "the client waits its reconnection delay, on the engine's clock";
+  t.RunFor(0.2);
+  ASSERT_EQ(server.engines.size(), 2u);
+  server.last().Accept();
+  t.Frame();
+  EXPECT_EQ(Requests(), Strings{std::string(R"(2["req_enter_gamearea",{"user_id":"12","session_id":")") + kSession +
+                                R"(","token":")" + kToken + R"("}])"});
+  EXPECT_EQ(LogCount("Hello, Again! 1"), 1u);
+  EXPECT_EQ(LogCount("entering the game area again"), 1u);
+  EXPECT_EQ(LogCount(kToken) + LogCount(kSession), 0u);
+
+  // Logged out, or never given a session: nobody to bind.
+  for (const auto& [loggedIn, token] : {std::pair{"0", kToken}, std::pair{"1", ""}}) {
+    SCOPED_TRACE(std::string(loggedIn) + " " + token);
+    Database::Ensure().PutString(Key::IS_ALREADY_LOGIN, loggedIn);
+    Database::Ensure().PutString(Key::USER_TOKEN, token);
+    server.last().listener.OnEngineClose("transport close");
+    t.RunFor(1.1);
+    server.last().Accept();
+    t.Frame();
+    EXPECT_EQ(Requests(), Strings{});
+    EXPECT_TRUE(manager->IsSocketConnected());
+  }
 }
 
 // The first line of every handler, for an event that is not even JSON.

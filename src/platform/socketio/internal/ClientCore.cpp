@@ -85,8 +85,8 @@ std::string BuildSettings(const ClientOptions& options, EngineSettings& settings
 
 }  // namespace
 
-ClientCore::ClientCore(ClientOptions options, EngineFactory factory)
-    : options_(std::move(options)), factory_(std::move(factory)), connectTimer_(io_), retryTimer_(io_) {
+ClientCore::ClientCore(ClientOptions options, EngineFactory transport, ClientClock clock)
+    : timers_(std::move(clock)), options_(std::move(options)), transport_(std::move(transport)) {
   optionsError_ = BuildSettings(options_, settings_);
   serverName_ = settings_.url.host + ":" + settings_.url.port;
 }
@@ -115,11 +115,11 @@ void ClientCore::StartAttempt() {
   binaryPacket_.reset();
   Log("Connect -> connecting to " + serverName_ + " over " + settings_.transports.front() +
       (attempt_ > 0 ? " (attempt " + std::to_string(attempt_) + ")" : ""));
-  engine_ = factory_(io_, settings_, *this);
+  engine_ = transport_ ? transport_(options_, *this)
+                       : MakeEngineSession(timers_, settings_, MakeChannels(io_, timers_, settings_), *this);
 
-  connectTimer_.expires_after(settings_.connectTimeout);
-  connectTimer_.async_wait([this](boost::system::error_code ec) {
-    if (ec || state_ != State::Connecting) return;
+  connectTimer_.ExpiresAfter(settings_.connectTimeout, [this] {
+    if (state_ != State::Connecting) return;
     DropEngine(/*graceful=*/false);
     AttemptFailed("timed out after " + std::to_string(options_.connectTimeoutMs) + " ms");
   });
@@ -142,7 +142,7 @@ void ClientCore::RetireEngine() {
 }
 
 void ClientCore::AttemptFailed(std::string_view why) {
-  connectTimer_.cancel();
+  connectTimer_.Cancel();
   Log(std::string("Connect -> connect error: ").append(why));
   ScheduleRetry();
 }
@@ -162,17 +162,16 @@ void ClientCore::ScheduleRetry() {
   }
   ++attempt_;
   state_ = State::WaitingRetry;
-  retryTimer_.expires_after(std::chrono::milliseconds(options_.reconnectionDelayMs));
-  retryTimer_.async_wait([this](boost::system::error_code ec) {
-    if (ec || state_ != State::WaitingRetry) return;
+  retryTimer_.ExpiresAfter(std::chrono::milliseconds(options_.reconnectionDelayMs), [this] {
+    if (state_ != State::WaitingRetry) return;
     StartAttempt();
   });
 }
 
 void ClientCore::Disconnect() {
   if (state_ == State::Idle) return;
-  connectTimer_.cancel();
-  retryTimer_.cancel();
+  connectTimer_.Cancel();
+  retryTimer_.Cancel();
   if (engine_ && state_ == State::Connected) {
     engine_->Send(EncodeSocketPacket({SocketPacketType::Disconnect, "/", std::nullopt, 0, {}}));
   }
@@ -231,6 +230,7 @@ void ClientCore::Poll() {
 
   io_.restart();
   io_.poll();
+  timers_.RunDue();
   // A handler may Emit (sent at once) or Disconnect (which empties the queue); nothing new arrives
   // while handlers run, since no I/O handler runs until the next poll.
   while (!deliveries_.empty()) {
@@ -315,7 +315,7 @@ void ClientCore::HandlePacket(SocketPacket packet) {
   switch (packet.type) {
     case SocketPacketType::Connect:
       if (state_ != State::Connecting) return;
-      connectTimer_.cancel();
+      connectTimer_.Cancel();
       state_ = State::Connected;
       Log("Connect -> connected to " + serverName_ + " over " + engine_->TransportName());
       if (attempt_ > 0) {
@@ -328,7 +328,7 @@ void ClientCore::HandlePacket(SocketPacket packet) {
 
     case SocketPacketType::ConnectError: {
       if (state_ != State::Connecting) return;
-      connectTimer_.cancel();
+      connectTimer_.Cancel();
       const auto data = nlohmann::json::parse(packet.data, nullptr, false);
       const std::string message = data.is_object() && data.contains("message") && data["message"].is_string()
                                       ? data["message"].get<std::string>()

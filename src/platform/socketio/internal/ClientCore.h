@@ -2,7 +2,8 @@
 
 // The Socket.IO layer behind Client: the namespace handshake, events in and out, reconnection and the
 // queue of what the handlers receive in Poll(). It talks to the server through one EngineConnection
-// at a time, made by the factory it is given, so tests can drive it with a scripted connection.
+// at a time: the real session, or one from the factory it was given. Its timers, and those of the
+// session and channels under it, run on the clock it was given.
 
 #include <deque>
 #include <functional>
@@ -13,17 +14,19 @@
 #include <unordered_map>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "platform/socketio/Client.h"
+#include "platform/socketio/EngineConnection.h"
 #include "platform/socketio/SocketIoCodec.h"
-#include "platform/socketio/internal/EngineConnection.h"
+#include "platform/socketio/internal/EngineSession.h"
+#include "platform/socketio/internal/Timers.h"
 
 namespace qp::socketio::internal {
 
 class ClientCore final : private EngineListener {
  public:
-  ClientCore(ClientOptions options, EngineFactory factory);
+  // An empty `transport` is the real connection; an empty `clock` the steady clock.
+  ClientCore(ClientOptions options, EngineFactory transport, ClientClock clock);
   ~ClientCore();
   ClientCore(const ClientCore&) = delete;
   ClientCore& operator=(const ClientCore&) = delete;
@@ -75,17 +78,19 @@ class ClientCore final : private EngineListener {
   void OnEngineClose(std::string_view reason) override;
   void OnEngineLog(std::string_view line) override { Log(line); }
 
-  // First member: destroyed last, after everything that may still have a handler waiting in it.
+  // The first two members go last: the queue after everything holding a Timer of it, the context after
+  // everything that may still have a handler waiting in it.
+  TimerQueue timers_;
   boost::asio::io_context io_;
   ClientOptions options_;
   EngineSettings settings_;
   std::string optionsError_;  // why the options cannot be used, or empty
   std::string serverName_;    // host:port for log lines
-  EngineFactory factory_;
+  EngineFactory transport_;
 
   std::shared_ptr<EngineConnection> engine_;
-  boost::asio::steady_timer connectTimer_;
-  boost::asio::steady_timer retryTimer_;
+  Timer connectTimer_{timers_};
+  Timer retryTimer_{timers_};
   State state_ = State::Idle;
   int attempt_ = 0;  // automatic attempts since the last connection
   bool handlersSeeConnected_ = false;

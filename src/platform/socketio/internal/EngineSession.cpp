@@ -8,14 +8,13 @@
 // noop) and the POST in flight, then send "5" on the WebSocket and carry on there with everything
 // queued meanwhile. Any failure before "5" leaves the session on polling as if nothing had happened.
 
+#include "platform/socketio/internal/EngineSession.h"
+
 #include <algorithm>
 #include <deque>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include "platform/socketio/internal/Channels.h"
-#include "platform/socketio/internal/EngineConnection.h"
+#include "platform/socketio/internal/Timers.h"
 
 namespace qp::socketio::internal {
 namespace {
@@ -30,8 +29,9 @@ bool Contains(const std::vector<std::string>& list, std::string_view value) {
 
 class EngineSession final : public EngineConnection, public std::enable_shared_from_this<EngineSession> {
  public:
-  EngineSession(boost::asio::io_context& io, const EngineSettings& settings, EngineListener& listener)
-      : io_(io), settings_(settings), listener_(&listener), pingTimer_(io), probeTimer_(io), goodbyeTimer_(io) {}
+  EngineSession(TimerQueue& timers, const EngineSettings& settings, ChannelFactory channels, EngineListener& listener)
+      : settings_(settings), channels_(std::move(channels)), listener_(&listener), pingTimer_(timers),
+        probeTimer_(timers), goodbyeTimer_(timers) {}
 
   void Open() override {
     if (settings_.transports.front() == "websocket") {
@@ -58,12 +58,12 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
       pausing_ = false;
     }
     phase_ = Phase::Closing;
-    pingTimer_.cancel();
-    probeTimer_.cancel();
+    pingTimer_.Cancel();
+    probeTimer_.Cancel();
     if (transport_ == Transport::Polling) queue_.push_back(std::string(1, static_cast<char>(EnginePacketType::Close)));
-    goodbyeTimer_.expires_after(kGoodbyeLimit);
-    goodbyeTimer_.async_wait([self = shared_from_this()](error_code ec) {
-      if (!ec) self->Teardown();
+    // The session's own handlers keep it alive until the goodbye is out; this bounds the wait.
+    goodbyeTimer_.ExpiresAfter(kGoodbyeLimit, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->Teardown();
     });
     Flush();
   }
@@ -81,8 +81,8 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
 
   void OpenPolling() {
     transport_ = Transport::Polling;
-    getChannel_ = MakeHttpChannel(io_, settings_.url, settings_.tls, settings_.maxIncomingBytes);
-    postChannel_ = MakeHttpChannel(io_, settings_.url, settings_.tls, settings_.maxIncomingBytes);
+    getChannel_ = channels_.http();
+    postChannel_ = channels_.http();
     getInFlight_ = true;
     getChannel_->Send(PollingRequest(/*post=*/false, {}), settings_.connectTimeout,
                       [self = shared_from_this()](error_code ec, HttpResponse response) {
@@ -109,7 +109,7 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
 
   void OpenWebSocket() {
     transport_ = Transport::WebSocket;
-    ws_ = MakeWebSocketChannel(io_, settings_.url, settings_.tls, settings_.maxIncomingBytes);
+    ws_ = channels_.webSocket();
     ws_->Open(Target("websocket"), RequestHeaders(), settings_.connectTimeout, [self = shared_from_this()](error_code ec) {
       if (self->phase_ != Phase::Opening) return;
       if (ec) return self->Fail(TransportFailureReason(ec), "websocket: " + ec.message());
@@ -257,10 +257,9 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
         !Contains(settings_.transports, "websocket")) {
       return;
     }
-    probe_ = MakeWebSocketChannel(io_, settings_.url, settings_.tls, settings_.maxIncomingBytes);
-    probeTimer_.expires_after(settings_.connectTimeout);
-    probeTimer_.async_wait([self = shared_from_this()](error_code ec) {
-      if (!ec) self->AbandonProbe("no answer in time");
+    probe_ = channels_.webSocket();
+    probeTimer_.ExpiresAfter(settings_.connectTimeout, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->AbandonProbe("no answer in time");
     });
     WebSocketChannel* raw = probe_.get();
     probe_->Open(Target("websocket"), RequestHeaders(), settings_.connectTimeout,
@@ -274,7 +273,7 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
 
   void MaybeFinishUpgrade() {
     if (!pausing_ || !probe_ || getInFlight_ || postInFlight_) return;
-    probeTimer_.cancel();
+    probeTimer_.Cancel();
     pausing_ = false;
     ws_ = std::move(probe_);
     transport_ = Transport::WebSocket;
@@ -290,7 +289,7 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
   void AbandonProbe(std::string_view why) {
     if (!probe_) return;
     Log(std::string("Upgrade -> websocket failed (").append(why).append("); staying on long-polling"));
-    probeTimer_.cancel();
+    probeTimer_.Cancel();
     probe_->Abort();
     probe_.reset();
     if (pausing_) {
@@ -335,9 +334,9 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
   // both means it is gone.
   void ResetPingTimer() {
     const auto limit = std::chrono::milliseconds(handshake_.pingIntervalMs + handshake_.pingTimeoutMs);
-    pingTimer_.expires_after(limit);
-    pingTimer_.async_wait([self = shared_from_this(), limit](error_code ec) {
-      if (ec || self->phase_ != Phase::Open) return;
+    pingTimer_.ExpiresAfter(limit, [weak = weak_from_this(), limit] {
+      auto self = weak.lock();
+      if (!self || self->phase_ != Phase::Open) return;
       self->Fail("ping timeout", "no ping from the server for " + std::to_string(limit.count()) + " ms");
     });
   }
@@ -390,9 +389,9 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
     phase_ = Phase::Closed;
     listener_ = nullptr;
     queue_.clear();
-    pingTimer_.cancel();
-    probeTimer_.cancel();
-    goodbyeTimer_.cancel();
+    pingTimer_.Cancel();
+    probeTimer_.Cancel();
+    goodbyeTimer_.Cancel();
     // The channels' callbacks hold this session: let go of them, or neither would ever be freed.
     if (getChannel_) getChannel_->Close();
     if (postChannel_) postChannel_->Close();
@@ -408,8 +407,8 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
     if (listener_) listener_->OnEngineLog(line);
   }
 
-  boost::asio::io_context& io_;
   const EngineSettings settings_;
+  ChannelFactory channels_;
   EngineListener* listener_;
   Phase phase_ = Phase::Opening;
   Transport transport_ = Transport::Polling;
@@ -427,16 +426,25 @@ class EngineSession final : public EngineConnection, public std::enable_shared_f
   // Encoded packets waiting for the transport.
   std::deque<std::string> queue_;
 
-  boost::asio::steady_timer pingTimer_;
-  boost::asio::steady_timer probeTimer_;
-  boost::asio::steady_timer goodbyeTimer_;
+  Timer pingTimer_;
+  Timer probeTimer_;
+  Timer goodbyeTimer_;
 };
 
 }  // namespace
 
-std::shared_ptr<EngineConnection> MakeEngineSession(boost::asio::io_context& io, const EngineSettings& settings,
-                                                    EngineListener& listener) {
-  return std::make_shared<EngineSession>(io, settings, listener);
+ChannelFactory MakeChannels(boost::asio::io_context& io, TimerQueue& timers, const EngineSettings& settings) {
+  return {[&io, &timers, url = settings.url, tls = settings.tls, limit = settings.maxIncomingBytes] {
+            return MakeHttpChannel(io, timers, url, tls, limit);
+          },
+          [&io, &timers, url = settings.url, tls = settings.tls, limit = settings.maxIncomingBytes] {
+            return MakeWebSocketChannel(io, timers, url, tls, limit);
+          }};
+}
+
+std::shared_ptr<EngineConnection> MakeEngineSession(TimerQueue& timers, const EngineSettings& settings,
+                                                    ChannelFactory channels, EngineListener& listener) {
+  return std::make_shared<EngineSession>(timers, settings, std::move(channels), listener);
 }
 
 }  // namespace qp::socketio::internal

@@ -1,6 +1,6 @@
 #include <boost/asio/ssl/context.hpp>
 
-#include "platform/socketio/internal/EngineConnection.h"
+#include "platform/socketio/internal/EngineSession.h"
 
 namespace qp::socketio::internal {
 

@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "platform/socketio/internal/Channels.h"
+#include "platform/socketio/internal/Timers.h"
 #include "platform/socketio/internal/TlsStreams.h"
 
 namespace qp::socketio::internal {
@@ -24,9 +25,10 @@ template <class Stream>
 class BasicWebSocketChannel final : public WebSocketChannel,
                                     public std::enable_shared_from_this<BasicWebSocketChannel<Stream>> {
  public:
-  BasicWebSocketChannel(asio::io_context& io, ServerUrl url, std::shared_ptr<asio::ssl::context> tls,
+  BasicWebSocketChannel(asio::io_context& io, TimerQueue& timers, ServerUrl url, std::shared_ptr<asio::ssl::context> tls,
                         std::size_t messageLimit)
-      : url_(std::move(url)), tls_(std::move(tls)), resolver_(io), ws_(MakeStream<Stream>(io, tls_.get())) {
+      : url_(std::move(url)), tls_(std::move(tls)), resolver_(io), ws_(MakeStream<Stream>(io, tls_.get())),
+        deadline_(timers) {
     ws_.read_message_max(messageLimit);
   }
 
@@ -35,6 +37,7 @@ class BasicWebSocketChannel final : public WebSocketChannel,
     headers_ = std::move(headers);
     timeout_ = timeout;
     opened_ = std::move(done);
+    StartDeadline();
     resolver_.async_resolve(url_.host, url_.port,
                             [self = this->shared_from_this()](error_code ec, asio::ip::tcp::resolver::results_type results) {
                               self->OnResolved(ec, std::move(results));
@@ -64,20 +67,35 @@ class BasicWebSocketChannel final : public WebSocketChannel,
     opened_ = nullptr;
     received_ = nullptr;
     ended_ = nullptr;
+    deadline_.Cancel();
+    Interrupt();
+  }
+
+ private:
+  // Whatever is in flight completes at once, with an error.
+  void Interrupt() {
     resolver_.cancel();
     error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
- private:
+  // Bounds the opening, or the closing handshake: a peer that stops answering is cut off.
+  void StartDeadline() {
+    deadline_.ExpiresAfter(timeout_, [weak = this->weak_from_this()] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->timedOut_ = true;
+      self->Interrupt();
+    });
+  }
+
   void OnResolved(error_code ec, asio::ip::tcp::resolver::results_type results) {
     if (aborted_) return;
-    if (ec) return FinishOpen(ec);
-    beast::get_lowest_layer(ws_).expires_after(timeout_);
+    if (ec || timedOut_) return FinishOpen(ec);
     beast::get_lowest_layer(ws_).async_connect(
         results, [self = this->shared_from_this()](error_code connectEc, const asio::ip::tcp::endpoint&) {
           if (self->aborted_) return;
-          if (connectEc) return self->FinishOpen(connectEc);
+          if (connectEc || self->timedOut_) return self->FinishOpen(connectEc);
           AsyncClientHandshake(self->ws_.next_layer(), self->url_.host,
                                [self](error_code tlsEc) { self->OnStreamReady(tlsEc); });
         });
@@ -85,12 +103,11 @@ class BasicWebSocketChannel final : public WebSocketChannel,
 
   void OnStreamReady(error_code ec) {
     if (aborted_) return;
-    if (ec) return FinishOpen(ec);
-    // From here the WebSocket keeps its own time: the upgrade within the time-out, then no idle limit —
-    // the Engine.IO heartbeat watches the connection.
-    beast::get_lowest_layer(ws_).expires_never();
+    if (ec || timedOut_) return FinishOpen(ec);
+    // Beast keeps no time of its own: the deadline bounds the upgrade, and once open the Engine.IO
+    // heartbeat watches the connection.
     websocket::stream_base::timeout limits{};
-    limits.handshake_timeout = timeout_;
+    limits.handshake_timeout = websocket::stream_base::none();
     limits.idle_timeout = websocket::stream_base::none();
     limits.keep_alive_pings = false;
     ws_.set_option(limits);
@@ -106,6 +123,8 @@ class BasicWebSocketChannel final : public WebSocketChannel,
   }
 
   void FinishOpen(error_code ec) {
+    deadline_.Cancel();
+    if (timedOut_) ec = beast::error::timeout;
     auto done = std::move(opened_);
     opened_ = nullptr;
     if (done) done(ec);
@@ -141,6 +160,7 @@ class BasicWebSocketChannel final : public WebSocketChannel,
   }
 
   void SendCloseFrame() {
+    StartDeadline();
     ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](error_code) {
       error_code ignored;
       beast::get_lowest_layer(self->ws_).socket().close(ignored);
@@ -168,18 +188,22 @@ class BasicWebSocketChannel final : public WebSocketChannel,
   Ended ended_;
   beast::flat_buffer readBuffer_;
   std::deque<std::string> writes_;
+  Timer deadline_;
   bool writing_ = false;
   bool closing_ = false;
+  bool timedOut_ = false;
   bool aborted_ = false;
 };
 
 }  // namespace
 
-std::shared_ptr<WebSocketChannel> MakeWebSocketChannel(asio::io_context& io, const ServerUrl& url,
+std::shared_ptr<WebSocketChannel> MakeWebSocketChannel(asio::io_context& io, TimerQueue& timers, const ServerUrl& url,
                                                        std::shared_ptr<asio::ssl::context> tls,
                                                        std::size_t messageLimit) {
-  if (url.secure) return std::make_shared<BasicWebSocketChannel<TlsStream>>(io, url, std::move(tls), messageLimit);
-  return std::make_shared<BasicWebSocketChannel<PlainStream>>(io, url, nullptr, messageLimit);
+  if (url.secure) {
+    return std::make_shared<BasicWebSocketChannel<TlsStream>>(io, timers, url, std::move(tls), messageLimit);
+  }
+  return std::make_shared<BasicWebSocketChannel<PlainStream>>(io, timers, url, nullptr, messageLimit);
 }
 
 const char* TransportFailureReason(const error_code& ec) {

@@ -16,46 +16,26 @@
 
 #include "engine/Engine.h"
 #include "online/GameServerTransport.h"
+#include "support/ScriptedEngine.h"
 
 namespace qp::test {
 
 class ScriptedGameServer {
  public:
-  struct Connection : socketio::internal::EngineConnection {
-    explicit Connection(socketio::internal::EngineListener& l) : listener(l) {}
-    void Open() override {}
-    void Send(std::string message) override { sent.push_back(std::move(message)); }
-    void Close() override {}
-    void Abort() override {}
-    std::string TransportName() const override { return "polling"; }
-    std::size_t MaxPayload() const override { return 0; }
-    socketio::internal::EngineListener& listener;
-    std::vector<std::string> sent;
-  };
-
   explicit ScriptedGameServer(Engine& engine) {
-    engine.services().Provide<GameServerTransport>(std::make_shared<GameServerTransport>(GameServerTransport{
-        [this](boost::asio::io_context&, const socketio::internal::EngineSettings&,
-               socketio::internal::EngineListener& listener) {
-          connections.push_back(std::make_shared<Connection>(listener));
-          return connections.back();
-        }}));
+    engine.services().Provide<GameServerTransport>(
+        std::make_shared<GameServerTransport>(GameServerTransport{script.Factory(), {}}));
   }
 
-  bool connected() const { return !connections.empty(); }
+  bool connected() const { return !script.engines.empty(); }
   // Opens the connection the client asked for (the engine handshake and the namespace's).
-  void Accept() {
-    connections.back()->listener.OnEngineOpen(socketio::EngineHandshake{"sid", {}, 25000, 20000, 0});
-    connections.back()->listener.OnEngineMessage(R"(0{"sid":"socket-1"})");
-  }
+  void Accept() { script.last().Accept(); }
   // A server event; the client hands it to its handler in the next frame's pump.
-  void Deliver(const std::string& event, const std::string& json) {
-    connections.back()->listener.OnEngineMessage("2[\"" + event + "\"," + json + "]");
-  }
+  void Deliver(const std::string& event, const std::string& json) { script.last().Event(event, json); }
   // The object of every request sent under `event`, oldest first.
   std::vector<nlohmann::ordered_json> Sent(const std::string& event) const {
     std::vector<nlohmann::ordered_json> out;
-    for (const auto& connection : connections) {
+    for (const auto& connection : script.engines) {
       for (const std::string& packet : connection->sent) {
         const auto open = packet.find('[');
         if (open == std::string::npos) continue;
@@ -66,7 +46,8 @@ class ScriptedGameServer {
     return out;
   }
 
-  std::vector<std::shared_ptr<Connection>> connections;
+  // Every connection the client made.
+  ScriptedServer script;
 };
 
 }  // namespace qp::test

@@ -64,6 +64,8 @@ export interface Settings {
   socketEventBurst: number;
   /** Unknown room codes a player may try per minute. */
   roomCodeAttempts: number;
+  /** Seconds between the call signalling's pings; a connection that misses one is gone. */
+  callHeartbeatSeconds: number;
 }
 
 /** The social-login key both sides use when nothing is configured. Accepted on loopback only. */
@@ -212,6 +214,7 @@ export function loadSettings(env: Env = process.env): Settings {
     socketEventsPerSecond: read.integer('QUILLOP_SOCKET_EVENTS_PER_SECOND', 20, 1, 1_000_000),
     socketEventBurst: read.integer('QUILLOP_SOCKET_EVENT_BURST', 40, 1, 1_000_000),
     roomCodeAttempts: read.integer('QUILLOP_ROOM_CODE_ATTEMPTS', 10, 1, 1_000_000),
+    callHeartbeatSeconds: read.integer('QUILLOP_CALL_HEARTBEAT_SECONDS', 5, 1, 3600),
   };
 }
 

@@ -33,6 +33,7 @@ import { diceUpdate, endGame, endTurn, graceKey, leaveRequest, moveUpdate, start
 import { type Request, payloadObject, readRequest } from './requests.js';
 import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './social.js';
 import { type GameState, MemoryGameState, seatOf } from './state.js';
+import { callSignalling } from './signalling.js';
 import { acceptVideoCall, chat, sendAudio, videoCall } from './talk.js';
 
 /** Largest Socket.IO packet accepted; a bigger one closes the connection. */
@@ -155,8 +156,11 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
   if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
 
   const io = new Server(app.server, { maxHttpBufferSize: MAX_PACKET_BYTES, serveClient: false });
-  const game = new GameSocketServer(ctx, io, board, options.state ?? new MemoryGameState());
+  const state = options.state ?? new MemoryGameState();
+  const game = new GameSocketServer(ctx, io, board, state);
   io.on('connection', (socket) => game.connect(socket));
+  // The call signalling lives beside it, on the same games and in line with the same events.
+  await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task) });
   app.addHook('preClose', async () => {
     game.stop();
     io.local.disconnectSockets(true);
@@ -299,7 +303,8 @@ class GameSocketServer {
     this.timers.clearAll();
   }
 
-  private run(task: () => Promise<void>): void {
+  /** Runs a change in line with the events and timers. */
+  run(task: () => Promise<void>): void {
     this.serial.run(task).catch((err: Error) => this.ctx.log.error(`game server failure: ${err.stack ?? err.message}`));
   }
 

@@ -34,6 +34,7 @@ function newGame(kind: Game['kind'], capacity: number, entryFee: number, creator
     finishOrder: [],
     leaveOrder: [],
     call: null,
+    liveCall: null,
   };
 }
 

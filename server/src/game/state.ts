@@ -54,7 +54,10 @@ export interface Game {
   finishOrder: number[];
   /** User ids in the order they left the match. */
   leaveOrder: number[];
+  /** The video call being asked for, until it is answered. */
   call: VideoCall | null;
+  /** The accepted video call, whose password is the address both players meet under. */
+  liveCall: VideoCall | null;
 }
 
 export interface Challenge {

@@ -67,12 +67,15 @@ export async function acceptVideoCall(hub: Hub, caller: Caller, req: Record<stri
     return 'no such call to answer';
   }
   game.call = null;
+  const accepted = req.accept_status === 'A';
+  // Only an accepted call gets its address; it lives while the match does.
+  game.liveCall = accepted ? call : null;
   await hub.state.save(game);
   hub.toGame(game.id, 'res_accept_videocall', {
     from_user_id: String(caller.userId),
     to_usr_id: String(call.callerId),
     game_id: game.id,
-    accept_status: req.accept_status === 'A' ? 'A' : 'R',
+    accept_status: accepted ? 'A' : 'R',
   });
 }
 

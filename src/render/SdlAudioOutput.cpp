@@ -8,12 +8,15 @@ namespace qp::render {
 namespace {
 constexpr int kSourceChannels = 24;  // channels owned by sources; the rest take one-shots
 constexpr int kOneShotChannels = 8;
+// Live sound queued beyond this is dropped (oldest first), so a late stream never lags behind.
+constexpr double kLiveBacklogSeconds = 0.5;
 }  // namespace
 
 SdlAudioOutput::~SdlAudioOutput() {
   if (!open_) return;
   Mix_HaltChannel(-1);
   for (auto& [clip, converted] : chunks_) Mix_FreeChunk(converted.chunk);
+  if (silenceChunk_ != nullptr) Mix_FreeChunk(silenceChunk_);
   Mix_CloseAudio();
 }
 
@@ -99,6 +102,58 @@ void SdlAudioOutput::PlayOneShot(const AudioChannelState& state, const std::shar
 void SdlAudioOutput::Stop(int id) {
   auto it = channelOfSource_.find(id);
   if (open_ && it != channelOfSource_.end()) Mix_HaltChannel(it->second);
+  // Halting removed the channel's effect, so the audio thread no longer reads the live queue.
+  live_.erase(id);
+}
+
+void SdlAudioOutput::FillLive(int, void* stream, int length, void* data) {
+  auto& live = *static_cast<LiveSound*>(data);
+  auto* out = static_cast<Sint16*>(stream);
+  const auto frames = static_cast<std::size_t>(length) / sizeof(Sint16) / static_cast<std::size_t>(live.deviceChannels);
+  for (std::size_t f = 0; f < frames; ++f) {
+    Sint16 v = 0;
+    if (!live.queued.empty()) {
+      v = live.queued.front();
+      live.queued.pop_front();
+    }
+    for (int ch = 0; ch < live.deviceChannels; ++ch) *out++ = v;
+  }
+}
+
+void SdlAudioOutput::Stream(const AudioChannelState& state, int frequency, const float* samples, std::size_t count) {
+  if (!open_ || frequency <= 0) return;
+  std::unique_ptr<LiveSound>& live = live_[state.id];
+  const int channel = ChannelFor(state.id);
+  if (!live) {
+    live = std::make_unique<LiveSound>();
+    live->deviceChannels = channels_;
+    if (silenceChunk_ == nullptr) {
+      silence_.assign(static_cast<std::size_t>(1024 * channels_), 0);
+      silenceChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                        static_cast<Uint32>(silence_.size() * sizeof(Sint16)));
+    }
+    Mix_PlayChannel(channel, silenceChunk_, -1);
+    Mix_RegisterEffect(channel, FillLive, nullptr, live.get());
+    Mix_Volume(channel, Volume(state));
+  }
+  // Linear resampling to the device's rate, continued across appends.
+  const double step = static_cast<double>(frequency) / frequency_;
+  std::vector<Sint16> converted;
+  double pos = live->position;
+  while (pos < static_cast<double>(count)) {
+    const auto i = static_cast<std::size_t>(pos);
+    const float a = samples[i];
+    const float b = i + 1 < count ? samples[i + 1] : samples[i];
+    const auto frac = static_cast<float>(pos - static_cast<double>(i));
+    converted.push_back(static_cast<Sint16>(std::clamp(a + (b - a) * frac, -1.0f, 1.0f) * 32767.0f));
+    pos += step;
+  }
+  live->position = pos - static_cast<double>(count);
+  const auto backlog = static_cast<std::size_t>(kLiveBacklogSeconds * frequency_);
+  SDL_LockAudio();
+  live->queued.insert(live->queued.end(), converted.begin(), converted.end());
+  while (live->queued.size() > backlog) live->queued.pop_front();
+  SDL_UnlockAudio();
 }
 
 void SdlAudioOutput::Pause(int id, bool paused) {

@@ -5,6 +5,7 @@
 
 #include <SDL_mixer.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,8 +26,17 @@ class SdlAudioOutput final : public AudioOutput {
   void Stop(int id) override;
   void Pause(int id, bool paused) override;
   void Update(const AudioChannelState& state) override;
+  void Stream(const AudioChannelState& state, int frequency, const float* samples, std::size_t count) override;
 
  private:
+  // A live sound: a channel loops silence and an effect puts the queued samples in its place. The
+  // queue is shared with SDL's audio thread, which only copies out of it, under SDL's audio lock.
+  struct LiveSound {
+    std::deque<Sint16> queued;  // mono, at the device's rate
+    double position = 0;        // read position carried between appends, for resampling
+    int deviceChannels = 2;
+  };
+  static void FillLive(int channel, void* stream, int length, void* data);
   struct Converted {
     std::weak_ptr<AudioClip> source;
     std::vector<Sint16> samples;
@@ -42,6 +52,9 @@ class SdlAudioOutput final : public AudioOutput {
   std::map<int, int> channelOfSource_;
   int nextChannel_ = 0;
   std::map<const AudioClip*, Converted> chunks_;
+  std::map<int, std::unique_ptr<LiveSound>> live_;  // by source id
+  std::vector<Sint16> silence_;
+  Mix_Chunk* silenceChunk_ = nullptr;
 };
 
 }  // namespace qp::render

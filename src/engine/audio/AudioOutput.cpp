@@ -14,6 +14,14 @@ void RecordingAudioOutput::Stop(int id) { stopped.push_back(id); }
 
 void RecordingAudioOutput::Update(const AudioChannelState&) {}
 
+void RecordingAudioOutput::Stream(const AudioChannelState& state, int frequency, const float* samples,
+                                  std::size_t count) {
+  StreamedSound& sound = streamed[state.channel];
+  sound.frequency = frequency;
+  const float gain = state.mute ? 0.0f : state.volume;
+  for (std::size_t i = 0; i < count; ++i) sound.samples.push_back(samples[i] * gain);
+}
+
 std::vector<std::string> RecordingAudioOutput::Audible() const {
   std::vector<std::string> out;
   for (const Entry& e : played) {

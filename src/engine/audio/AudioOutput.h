@@ -2,6 +2,8 @@
 // Where the audio model's sources send what they play: the window's mixer in the game, a recording
 // backend in tests. Channels are identified by the source's instance id and named after its object.
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ class AudioOutput {
   virtual void Pause(int id, bool paused) = 0;
   // Mute, volume or loop changed; the sound keeps its position.
   virtual void Update(const AudioChannelState& state) = 0;
+  // Live sound (a call's): mono samples appended to the channel, played as they come. Stop ends it.
+  virtual void Stream(const AudioChannelState& state, int frequency, const float* samples, std::size_t count) = 0;
 };
 
 // Remembers every play with the channel and whether it was muted at that moment, for tests.
@@ -46,8 +50,15 @@ class RecordingAudioOutput final : public AudioOutput {
   void Stop(int id) override;
   void Pause(int, bool) override {}
   void Update(const AudioChannelState& state) override;
+  void Stream(const AudioChannelState& state, int frequency, const float* samples, std::size_t count) override;
+
+  struct StreamedSound {
+    int frequency = 0;
+    std::vector<float> samples;  // as they reach the speaker: scaled by the volume, zero while muted
+  };
 
   std::vector<Entry> played;
+  std::map<std::string, StreamedSound> streamed;  // by channel
   std::vector<int> stopped;
   // Plays that were audible (not muted), as "channel:clip".
   std::vector<std::string> Audible() const;

@@ -68,9 +68,7 @@ void MenuPage::ToggleQuitPopup() {
 void MenuPage::SetInfoDetails() {
   lobby::ShowLoading();
   if (userName) userName->text = Stored(Key::USER_NAME);
-  RefreshCoinsText();
-  if (xpLevel) xpLevel->text = Stored(Key::XP_LEVEL);
-  if (xpValue) xpValue->fillAmount = lobby::ExperienceFill(Stored(Key::XP_VALUE));
+  RefreshProgress();
   LoadImage(Stored(Key::USER_IMAGE));
   GetPendingTime();
   if (SocketManager::Instance) SocketManager::Instance->EnterGameAreaEmit();
@@ -84,6 +82,12 @@ void MenuPage::LoadImage(const std::string& url) { lobby::LoadPicture(profilepic
 
 void MenuPage::RefreshCoinsText() {
   if (coinValue) coinValue->text = Stored(Key::COIN);
+}
+
+void MenuPage::RefreshProgress() {
+  RefreshCoinsText();
+  if (xpLevel) xpLevel->text = Stored(Key::XP_LEVEL);
+  if (xpValue) xpValue->fillAmount = lobby::ExperienceFill(Stored(Key::XP_VALUE));
 }
 
 void MenuPage::UpdateUserCoins(const std::string& coinAmount) {
@@ -142,9 +146,14 @@ void MenuPage::GetUserStats() {
 }
 
 void MenuPage::GetPendingTime() {
+  Ref<MenuPage> self(this);
   api::GetUserStats()
-      ->SetOnSuccessDelegate([](Web& web, const Response& response) {
-        api::StorePendingTime(Answer::Parse(response.GetText()));
+      ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
+        const Answer answer = Answer::Parse(response.GetText());
+        api::StorePendingTime(answer);
+        // The same answer holds what the servers settled meanwhile (an online match's fee and pot, its
+        // experience), so the strip shows the balance and level the server holds.
+        if (api::StoreUserStats(answer) && self) self->RefreshProgress();
         web.Close();
       })
       .SetOnFailureDelegate([](Web& web, const Response& response) {

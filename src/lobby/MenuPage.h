@@ -1,9 +1,10 @@
 #pragma once
 // The main menu's page: the player's strip (name, coins, level, experience bar, picture) refreshed
-// from the local store 2.1 seconds after the menu is shown, the games-service sign-in of e-mail and
-// Facebook players, the statistics and coin-change calls, and the quit dialog on the back key. Keys A
-// and D send a coin change of +100 and -100 where there is a keyboard. One instance
-// (MenuPage::reference); a later one removes itself.
+// from the local store 2.1 seconds after the menu is shown, and again from the statistics the backend
+// answers then (what the servers settled meanwhile, such as an online match), the games-service
+// sign-in of e-mail and Facebook players, the statistics and coin-change calls, and the quit dialog on
+// the back key. Keys A and D send a coin change of +100 and -100 where there is a keyboard. One
+// instance (MenuPage::reference); a later one removes itself.
 
 #include <string>
 
@@ -35,6 +36,8 @@ class MenuPage : public MonoBehaviour {
   void SetInfoDetails();
   void LoadImage(const std::string& url);
   void RefreshCoinsText();
+  // Coins, level and experience bar from the store.
+  void RefreshProgress();
   // The signed amount as decimal text ("100", "-20").
   void UpdateUserCoins(const std::string& coinAmount);
   void GetUserStats();

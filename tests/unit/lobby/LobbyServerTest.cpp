@@ -70,6 +70,17 @@ TEST_F(LobbyServerTest, TheCoinKeysChangeTheBalanceOnTheServerAndAFailureLeavesI
   EXPECT_FALSE(Loading::Instance->isShown());
 }
 
+TEST_F(LobbyServerTest, BackInTheMenuTheStripShowsTheBalanceTheServerSettledMeanwhile) {
+  LogInAsGuest();
+  // Settled behind the menu's back, as an online match's fee and pot are: the store still says 2000.
+  ASSERT_EQ(Call(api::UpdateUserCoins(300)).status(), "1");
+  EXPECT_EQ(Stored(Key::COIN), "2000");
+  t->sceneManager().LoadScene(kMainMenuScene);
+  WaitForTheStrip();
+  ASSERT_TRUE(Until([&] { return CoinText() == "2300"; })) << CoinText();
+  EXPECT_EQ(Stored(Key::COIN), "2300");
+}
+
 TEST_F(LobbyServerTest, OpeningTheProfileShowsTheStatisticsTheServerHoldsNow) {
   LogInAsGuest();
   // A result recorded behind the menu's back: the store still holds the login's figures.

@@ -8,6 +8,8 @@
 #include <boost/asio/ssl/context.hpp>
 
 #include "platform/socketio/internal/Channels.h"
+#include "platform/socketio/internal/EngineSession.h"
+#include "platform/socketio/internal/Timers.h"
 
 namespace qp::webrtc {
 
@@ -117,6 +119,7 @@ std::optional<SignalMessage> ReadSignalMessage(std::string_view text, std::strin
 
 struct SignalingClient::Io {
   boost::asio::io_context context;
+  socketio::internal::TimerQueue timers{{}};  // the channel's open time-out, on the steady clock
   std::shared_ptr<boost::asio::ssl::context> tls;
   std::shared_ptr<socketio::internal::WebSocketChannel> channel;
   bool open = false;
@@ -147,7 +150,7 @@ void SignalingClient::Open() {
     if (!io_->tls) return Fail("no TLS: " + error);
   }
   io_->channel = socketio::internal::MakeWebSocketChannel(
-      io_->context, socketio::ServerUrl{url->secure, url->host, url->port}, io_->tls, kMessageLimit);
+      io_->context, io_->timers, socketio::ServerUrl{url->secure, url->host, url->port}, io_->tls, kMessageLimit);
   io_->channel->Open(url->path, {}, kOpenTimeout, [this](boost::system::error_code ec) {
     if (ec) return Fail("cannot reach the signaling server: " + ec.message());
     io_->open = true;
@@ -191,6 +194,7 @@ void SignalingClient::Send(nlohmann::json message) {
 std::vector<SignalMessage> SignalingClient::Poll() {
   io_->context.poll();
   if (io_->context.stopped()) io_->context.restart();
+  io_->timers.RunDue();
   return std::exchange(received_, {});
 }
 

@@ -26,7 +26,14 @@ export async function startServerProcess(env: Record<string, string>): Promise<S
   ).API;
   const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-bench-'));
   const server = spawn(process.execPath, [path.join(root, 'dist', 'src', 'main.js')], {
-    env: { ...process.env, QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: dataDir, QUILLOP_LOG_LEVEL: 'error', ...env },
+    env: {
+      ...process.env,
+      QUILLOP_PORT: '0',
+      QUILLOP_SERVER_DATA: dataDir,
+      QUILLOP_LOG_LEVEL: 'error',
+      QUILLOP_DEVELOPMENT_KEYS: '1',
+      ...env,
+    },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const stop = () => {

@@ -15,8 +15,10 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { backendCalls } from './api/backendCalls.js';
 import { ApiError, ErrorCode } from './api/errors.js';
+import { FORM_BODY_LIMIT, MAX_FIELDS } from './api/forms.js';
 import { passwordResetPage } from './api/passwordResetPage.js';
-import { RateLimiter } from './auth/rateLimit.js';
+import { type AttemptLimit, RateLimiter } from './auth/rateLimit.js';
+import { MemoryUsedProofs } from './auth/socialProof.js';
 import { type Clock, type ServerContext, StartupError } from './context.js';
 import { gameServer } from './game/gameServer.js';
 import { type Logger, createLogger } from './log.js';
@@ -44,10 +46,14 @@ export interface QuillopServer {
   close(): Promise<void>;
 }
 
-const FORM_BODY_LIMIT = 64 * 1024;
-
 function hostForUrl(host: string): string {
   return host.includes(':') ? `[${host}]` : host;
+}
+
+/** Fastify's form of the trusted proxies: the nearest `hops` addresses, or the listed ones. */
+function trustProxyOption(trusted: number | string[]): boolean | string[] | ((address: string, hop: number) => boolean) {
+  if (typeof trusted !== 'number') return trusted;
+  return trusted === 0 ? false : (_address, hop) => hop < trusted;
 }
 
 /** Short texts for errors raised by the HTTP layer itself, so no internal message leaks out. */
@@ -80,6 +86,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     store,
     now,
     log,
+    usedProofs: new MemoryUsedProofs(settings.socialProofMaxAgeSeconds, now),
     publicUrl() {
       if (settings.publicUrl !== null) return settings.publicUrl;
       if (boundUrl === null) throw new Error('the public URL is asked for before the server listens');
@@ -90,7 +97,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   const app = Fastify({
     logger: false,
     bodyLimit: FORM_BODY_LIMIT,
-    trustProxy: settings.trustProxy,
+    trustProxy: trustProxyOption(settings.trustProxy),
     return503OnClosing: true,
     forceCloseConnections: true,
   });
@@ -102,12 +109,19 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   app.removeContentTypeParser('text/plain');
   await app.register(formbody, { bodyLimit: FORM_BODY_LIMIT });
   await app.register(multipart, {
-    limits: { fileSize: MAX_WAV_BYTES, files: 1, fields: 8, fieldSize: 4096, parts: 10, headerPairs: 50 },
+    limits: {
+      fileSize: MAX_WAV_BYTES,
+      files: 1,
+      fields: MAX_FIELDS,
+      fieldSize: FORM_BODY_LIMIT,
+      parts: MAX_FIELDS + 1,
+      headerPairs: 50,
+    },
   });
 
-  const limiter = new RateLimiter(settings.authRateLimit, settings.authRateWindowSeconds * 1000, now);
-  app.decorate('limitCredentials', (request, reply) => {
-    if (!limiter.take(request.ip)) {
+  const credentialLimit: AttemptLimit = new RateLimiter(settings.authRateLimit, settings.authRateWindowSeconds * 1000, now);
+  app.decorate('limitCredentials', async (request, reply) => {
+    if (!(await credentialLimit.take(request.ip))) {
       reply.header('retry-after', String(settings.authRateWindowSeconds));
       throw new ApiError(429, ErrorCode.INTERNAL_ERROR, 'Too many attempts from this address, try again later');
     }

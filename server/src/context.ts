@@ -1,6 +1,7 @@
 // What every handler shares: settings, the store, the clock, the log and the public address. The
 // app decorates itself with it (`app.context`), so each plugin reaches the same one.
 import type { FastifyReply } from 'fastify';
+import type { UsedProofs } from './auth/socialProof.js';
 import type { Logger } from './log.js';
 import type { Settings } from './settings.js';
 import type { Store } from './store/Store.js';
@@ -12,6 +13,8 @@ export interface ServerContext {
   store: Store;
   now: Clock;
   log: Logger;
+  /** Social-login proofs that have logged in already. */
+  usedProofs: UsedProofs;
   /** Base of the URLs in answers, without a trailing "/": the setting, or the listening address. */
   publicUrl(): string;
 }
@@ -23,6 +26,6 @@ declare module 'fastify' {
   interface FastifyInstance {
     context: ServerContext;
     /** Counts a call that checks or creates credentials against its address; refuses with 429 over the limit. */
-    limitCredentials(request: FastifyRequest, reply: FastifyReply): void;
+    limitCredentials(request: FastifyRequest, reply: FastifyReply): Promise<void>;
   }
 }

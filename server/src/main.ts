@@ -11,8 +11,7 @@ async function main(): Promise<void> {
   const url = await server.listen();
   process.stdout.write(`quillop-server listening on ${url}\n`);
   if (settings.freeCredits) server.context.log.warn('QUILLOP_FREE_CREDITS is on: any positive coin change is credited');
-  if (settings.socialKeyIsDevelopmentDefault)
-    server.context.log.warn('using the development social-login key (QUILLOP_SOCIAL_KEY is not set)');
+  if (settings.developmentKeys) server.context.log.warn('QUILLOP_DEVELOPMENT_KEYS is on: keys that are not set are the public development keys');
 
   let closing = false;
   const stop = () => {

@@ -22,7 +22,10 @@ export interface Settings {
   /** Base that answers build picture and recording URLs from; null = derived from host and port. */
   publicUrl: string | null;
   logLevel: LogLevel;
-  trustProxy: boolean;
+  /** The proxies in front whose X-Forwarded-For entry is believed: a number of hops, or their addresses. */
+  trustProxy: number | string[];
+  /** The development keys (social login, store, ads) may be used; loopback only. */
+  developmentKeys: boolean;
 
   startingCoins: number;
   dailyBonusCoins: number;
@@ -42,7 +45,6 @@ export interface Settings {
   rewardTokenMaxAgeSeconds: number;
 
   socialKey: string;
-  socialKeyIsDevelopmentDefault: boolean;
   socialProofMaxAgeSeconds: number;
   authRateLimit: number;
   authRateWindowSeconds: number;
@@ -158,20 +160,16 @@ export function loadSettings(env: Env = process.env): Settings {
     );
   }
 
+  const developmentKeys = read.flag('QUILLOP_DEVELOPMENT_KEYS', false);
   const socialSetting = read.raw('QUILLOP_SOCIAL_KEY');
   if (socialSetting !== undefined && socialSetting.length < 16) {
     throw new SettingsError('QUILLOP_SOCIAL_KEY must be at least 16 characters long');
   }
+  if (socialSetting === undefined) allowDevelopmentKey('QUILLOP_SOCIAL_KEY', 'a key of your own', developmentKeys, host);
   const socialKey = socialSetting ?? DEVELOPMENT_SOCIAL_KEY;
-  const socialKeyIsDevelopmentDefault = socialKey === DEVELOPMENT_SOCIAL_KEY;
-  if (socialKeyIsDevelopmentDefault && !isLoopbackHost(host)) {
-    throw new SettingsError(
-      `QUILLOP_SOCIAL_KEY must be set to a key of your own when QUILLOP_HOST (${host}) is not a loopback address`,
-    );
-  }
 
-  const storePublicKey = servicePublicKey(read, 'QUILLOP_STORE_PUBLIC_KEY', DEVELOPMENT_STORE_KEY_NAME, host);
-  const adsPublicKey = servicePublicKey(read, 'QUILLOP_ADS_PUBLIC_KEY', DEVELOPMENT_ADS_KEY_NAME, host);
+  const storePublicKey = servicePublicKey(read, 'QUILLOP_STORE_PUBLIC_KEY', DEVELOPMENT_STORE_KEY_NAME, developmentKeys, host);
+  const adsPublicKey = servicePublicKey(read, 'QUILLOP_ADS_PUBLIC_KEY', DEVELOPMENT_ADS_KEY_NAME, developmentKeys, host);
 
   return {
     port,
@@ -180,7 +178,8 @@ export function loadSettings(env: Env = process.env): Settings {
     dbFile,
     publicUrl,
     logLevel,
-    trustProxy: read.flag('QUILLOP_TRUST_PROXY', false),
+    trustProxy: trustedProxies(read),
+    developmentKeys,
 
     startingCoins: read.integer('QUILLOP_STARTING_COINS', 2000, 0, MAX_COINS),
     dailyBonusCoins: read.integer('QUILLOP_DAILY_BONUS_COINS', 200, 1, MAX_COINS),
@@ -198,7 +197,6 @@ export function loadSettings(env: Env = process.env): Settings {
     rewardTokenMaxAgeSeconds: read.integer('QUILLOP_REWARD_TOKEN_MAX_AGE_SECONDS', 300, 1, 86400),
 
     socialKey,
-    socialKeyIsDevelopmentDefault,
     socialProofMaxAgeSeconds: read.integer('QUILLOP_SOCIAL_PROOF_MAX_AGE_SECONDS', 300, 1, 86400),
     authRateLimit: read.integer('QUILLOP_AUTH_RATE_LIMIT', 20, 1, 1_000_000_000),
     authRateWindowSeconds: read.integer('QUILLOP_AUTH_RATE_WINDOW_SECONDS', 60, 1, 86400),
@@ -218,13 +216,25 @@ export function loadSettings(env: Env = process.env): Settings {
   };
 }
 
-/** A service's Ed25519 public key (64 hex digits); the development key only on a loopback address. */
-function servicePublicKey(read: Reader, name: string, developmentName: string, host: string): KeyObject {
+/**
+ * The development keys are public, so whoever reaches a server that uses them can sign in as anyone
+ * or mint coins: they are used only when asked for, and only on a loopback address (which a proxy on
+ * the same machine can still expose, hence the explicit setting).
+ */
+function allowDevelopmentKey(name: string, what: string, developmentKeys: boolean, host: string): void {
+  if (!developmentKeys) {
+    throw new SettingsError(`${name} must be set to ${what} (or QUILLOP_DEVELOPMENT_KEYS=1 for the development keys on this machine)`);
+  }
+  if (!isLoopbackHost(host)) {
+    throw new SettingsError(`${name} must be set to ${what} when QUILLOP_HOST (${host}) is not a loopback address`);
+  }
+}
+
+/** A service's Ed25519 public key (64 hex digits), or the development key when that is allowed. */
+function servicePublicKey(read: Reader, name: string, developmentName: string, developmentKeys: boolean, host: string): KeyObject {
   const text = read.raw(name);
   if (text === undefined) {
-    if (!isLoopbackHost(host)) {
-      throw new SettingsError(`${name} must be set to the service's public key when QUILLOP_HOST (${host}) is not a loopback address`);
-    }
+    allowDevelopmentKey(name, "the service's public key", developmentKeys, host);
     return developmentKeyPair(developmentName).publicKey;
   }
   if (!/^[0-9a-fA-F]{64}$/.test(text)) throw new SettingsError(`${name} must be an Ed25519 public key in 64 hex digits`);
@@ -233,6 +243,31 @@ function servicePublicKey(read: Reader, name: string, developmentName: string, h
   } catch {
     throw new SettingsError(`${name} is not a valid Ed25519 public key`);
   }
+}
+
+/**
+ * QUILLOP_TRUST_PROXY: how many proxies stand in front (the client address is then the entry of
+ * X-Forwarded-For that the outermost one wrote), or their addresses (CIDR ranges allowed). Entries
+ * further out were written by the client and are never believed.
+ */
+function trustedProxies(read: Reader): number | string[] {
+  const text = read.raw('QUILLOP_TRUST_PROXY');
+  if (text === undefined) return 0;
+  if (/^\d+$/.test(text)) return read.integer('QUILLOP_TRUST_PROXY', 0, 0, 10);
+  const addresses = text.split(',').map((a) => a.trim());
+  const valid = (entry: string) => {
+    const [address, prefix, extra] = entry.split('/');
+    const family = isIP(address ?? '');
+    if (family === 0 || extra !== undefined) return false;
+    if (prefix === undefined) return true;
+    return /^\d{1,3}$/.test(prefix) && Number(prefix) <= (family === 4 ? 32 : 128);
+  };
+  if (!addresses.every(valid)) {
+    throw new SettingsError(
+      `QUILLOP_TRUST_PROXY must be the number of proxies in front (0 to 10) or their addresses, comma-separated (got "${text}")`,
+    );
+  }
+  return addresses;
 }
 
 function scryptCost(read: Reader): number {

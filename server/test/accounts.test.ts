@@ -91,10 +91,38 @@ describe('social logins', () => {
   test('a second social sign-up answers "E0112", and the social login then finds the account', async () => {
     const first = await t.call('SIGN_UP', socialForm(t, 'fb-frank', 'Frank'));
     assert.equal(first.body.status, '1');
-    const second = await t.call('SIGN_UP', socialForm(t, 'fb-frank', 'Frank'));
+    t.clock.now += 1000; // a later login, with a proof of its own
+    const again = socialForm(t, 'fb-frank', 'Frank');
+    const second = await t.call('SIGN_UP', again);
     assert.equal(second.body.status_code, 'E0112');
-    const login = await t.call('LOGIN', socialForm(t, 'fb-frank', 'Frank'));
+    // The game falls back to the login with the same proof: the sign-up that found the account did not use it.
+    const login = await t.call('LOGIN', again);
     assert.equal(login.body.result[0].id, first.body.result[0].id);
+  });
+
+  test('each proof logs in once, however it was used first', async () => {
+    const signUp = socialForm(t, 'fb-ida', 'Ida');
+    assert.equal((await t.call('SIGN_UP', signUp)).body.status, '1');
+    t.clock.now += 1000;
+    const login = socialForm(t, 'fb-ida', 'Ida');
+    assert.equal((await t.call('LOGIN', login)).body.status, '1');
+    const player = await signUpPlayer(t, 'Jon');
+    t.clock.now += 1000;
+    const connect = socialForm(t, 'fb-jon', 'Jon');
+    const connected = await t.call('CONNECT_FB', connect, player.token);
+    assert.equal(connected.body.status, '1', connected.text);
+    for (const [name, fields] of [
+      ['the sign-up proof', signUp],
+      ['the login proof', login],
+      ['the connect proof', connect],
+    ] as const) {
+      const replay = await t.call('LOGIN', fields);
+      assert.deepEqual([replay.http, replay.body.status], [401, '7'], `${name} again: ${replay.text}`);
+    }
+    const reconnect = await t.call('CONNECT_FB', connect, connected.body.token);
+    assert.deepEqual([reconnect.http, reconnect.body.status], [401, '7'], 'the connect proof connects once');
+    t.clock.now += 1000;
+    assert.equal((await t.call('LOGIN', socialForm(t, 'fb-ida', 'Ida'))).body.status, '1', 'a new proof logs in');
   });
 
   test('connecting a social account replaces the session and refuses an id another player holds', async () => {
@@ -104,10 +132,12 @@ describe('social logins', () => {
     assert.equal(connected.body.result[0].id, player.id);
     assert.equal((await t.call('GET_USER_STATS', {}, player.token)).body.status, '15', 'the old token is ended');
     assert.equal((await t.call('GET_USER_STATS', {}, connected.body.token)).body.status, '1');
+    t.clock.now += 1000;
     const viaSocial = await t.call('LOGIN', socialForm(t, 'fb-gina', 'Gina'));
     assert.equal(viaSocial.body.result[0].id, player.id);
 
     const other = await signUpPlayer(t, 'Hugo');
+    t.clock.now += 1000;
     const taken = await t.call('CONNECT_FB', socialForm(t, 'fb-gina', 'Hugo'), other.token);
     assert.deepEqual([taken.http, taken.body.status_code], [409, 'E0112']);
     assert.equal((await t.call('GET_USER_STATS', {}, other.token)).body.status, '1', 'a refused connect keeps the session');
@@ -185,6 +215,46 @@ describe('login rate limit', () => {
       assert.equal((await t.call('GET_USER_STATS', {}, player.token)).body.status, '1', 'other calls are not limited');
       t.clock.now += 60_000;
       assert.equal((await login()).http, 200);
+    } finally {
+      await t.close();
+    }
+  });
+});
+
+describe('login rate limit behind a proxy', () => {
+  // The client writes what it likes into X-Forwarded-For; only the entries the trusted proxies added count.
+  const guesses = async (t: TestServer, forwardedFor: (i: number) => string) => {
+    const statuses: number[] = [];
+    for (let i = 0; i < 5; i++) {
+      const answer = await t.raw('LOGIN', {
+        method: 'POST',
+        headers: { 'content-type': 'application/x-www-form-urlencoded', 'x-forwarded-for': forwardedFor(i) },
+        body: new URLSearchParams({ email: 'victim@example.com', password: `guess-${i}` }).toString(),
+      });
+      statuses.push(answer.http);
+    }
+    return statuses;
+  };
+
+  test('a client cannot pass as another address by writing X-Forwarded-For', async () => {
+    for (const trust of ['1', '127.0.0.1', '127.0.0.0/8']) {
+      const t = await startServer({ QUILLOP_AUTH_RATE_LIMIT: '3', QUILLOP_TRUST_PROXY: trust });
+      try {
+        // The proxy (this test, at 127.0.0.1) appends the address it saw: 203.0.113.9, always the same.
+        const forged = await guesses(t, (i) => `198.51.100.${i}, 203.0.113.9`);
+        assert.deepEqual(forged, [401, 401, 401, 429, 429], `QUILLOP_TRUST_PROXY=${trust}`);
+        // Another address behind the same proxy has its own count.
+        assert.deepEqual((await guesses(t, () => '203.0.113.10')).slice(0, 3), [401, 401, 401], `QUILLOP_TRUST_PROXY=${trust}`);
+      } finally {
+        await t.close();
+      }
+    }
+  });
+
+  test('without a trusted proxy the header counts for nothing', async () => {
+    const t = await startServer({ QUILLOP_AUTH_RATE_LIMIT: '3' });
+    try {
+      assert.deepEqual(await guesses(t, (i) => `198.51.100.${i}`), [401, 401, 401, 429, 429]);
     } finally {
       await t.close();
     }

@@ -93,6 +93,7 @@ describe('what the game reads from each answer', () => {
     bob = await signUpPlayer(t, 'Bob');
     // Carol's social friends include the social id that Alice connects below.
     const carol = await t.call('SIGN_UP', socialForm(t, 'fb-carol', 'Carol', ['fb-alice', 'fb-nobody']));
+    t.clock.now += 1000; // the social login below signs a proof of its own
     carolToken = carol.body.token;
     answers.set('SIGN_UP (social)', carol);
   });

@@ -12,7 +12,7 @@ import { loadSettings } from '../src/settings.js';
 import { SqliteStore } from '../src/store/SqliteStore.js';
 
 describe('the board', () => {
-  const board = Board.load(loadSettings({}).boardFile);
+  const board = Board.load(loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' }).boardFile);
   const cases: [string, string, number, Colour, string | null][] = [
     ['a six takes a token out of spawn onto its entry square', 'SpawnB2', 6, 'B', 'Ring13'],
     ['anything but a six leaves it there', 'SpawnB2', 5, 'B', null],

@@ -57,9 +57,10 @@ export async function send(url: string, init: RequestInit): Promise<Answer> {
   return { http: response.status, body, text };
 }
 
-/** Settings for tests: fast password hashing and a login limit no ordinary test reaches. */
+/** Settings for tests: fast password hashing, a login limit no ordinary test reaches, the development keys. */
 export function testEnv(dataDir: string, env: Fields = {}): Fields {
   return {
+    QUILLOP_DEVELOPMENT_KEYS: '1',
     QUILLOP_PORT: '0',
     QUILLOP_HOST: '127.0.0.1',
     QUILLOP_SERVER_DATA: dataDir,

@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { API_CALLS, API_KEYS, type ApiKey } from '../src/api/calls.js';
-import { type Answer, type Player, type TestServer, makeWav, signUpPlayer, startServer } from './helpers.js';
+import Database from 'better-sqlite3';
+import { type Answer, type Player, type TestServer, makeWav, signUpPlayer, socialForm, startServer } from './helpers.js';
 
 function assertCleanRefusal(answer: Answer, name: string, http?: number): void {
   if (http !== undefined) assert.equal(answer.http, http, `${name}: ${answer.text}`);
@@ -21,7 +22,7 @@ describe('malformed input', () => {
   });
   after(() => t.close());
 
-  const form = (body: string, type = 'application/x-www-form-urlencoded'): RequestInit => ({
+  const form = (body: string | Buffer, type = 'application/x-www-form-urlencoded'): RequestInit => ({
     method: 'POST',
     headers: { 'content-type': type, authorization: `Bearer ${p.token}` },
     body,
@@ -89,6 +90,50 @@ describe('malformed input', () => {
       413,
     );
     assert.equal((await t.call('GET_USER_STATS', {}, p.token)).body.status, '1');
+  });
+
+  test('a multipart field is never cut short: the whole list is kept, or a field over the form is refused', async () => {
+    const player = await signUpPlayer(t, 'Kim');
+    const social = socialForm(t, 'fb-kim', 'Kim', Array.from({ length: 500 }, (_, i) => `friend-${i}`));
+    const fields = { social_id: social.social_id!, social_type: 'F', social_proof: social.social_proof!, friend_ids: social.friend_ids! };
+    const multipart = (token: string, extra: Record<string, string> = {}) => {
+      const form = new FormData();
+      for (const [name, value] of Object.entries({ ...fields, ...extra })) form.append(name, value);
+      return { method: 'POST', headers: { authorization: `Bearer ${token}` }, body: form };
+    };
+    const connected = await t.raw('CONNECT_FB', multipart(player.token));
+    assert.equal(connected.body?.status, '1', connected.text);
+    const db = new Database(t.server.context.settings.dbFile, { readonly: true });
+    const stored = db
+      .prepare('SELECT friend_social_id FROM social_friends WHERE account_id = ?')
+      .all(Number(player.id)) as { friend_social_id: string }[];
+    db.close();
+    assert.equal(stored.length, 500);
+    assert.ok(stored.every((f) => /^friend-\d+$/.test(f.friend_social_id)));
+    const over = await t.raw('CONNECT_FB', multipart(connected.body.token, { friend_ids: 'f,'.repeat(40_000) }));
+    assertCleanRefusal(over, 'a field of 80,000 characters', 413);
+  });
+
+  test('credentials that are not valid Unicode are refused, so two of them never pass for one', async () => {
+    const json = (body: object) => form(JSON.stringify(body), 'application/json');
+    // JSON.stringify writes a lone surrogate as an escape; the parser turns it back into one.
+    const signUp = await t.raw('SIGN_UP', json({ email: 'lone@example.com', password: '\ud800', name: 'Lone' }));
+    assertCleanRefusal(signUp, 'sign-up with a lone surrogate', 400);
+    const paired = await t.raw('SIGN_UP', json({ email: 'paired@example.com', password: '\ud83d\ude00', name: 'Pair' }));
+    assert.equal(paired.body.status, '1', 'a surrogate pair is a character like any other');
+    for (const password of ['\ud83d', '\ude00', '\ufffd']) {
+      const login = await t.raw('LOGIN', json({ email: 'paired@example.com', password }));
+      assert.ok(login.http === 400 || login.http === 401, `${JSON.stringify(password)}: ${login.text}`);
+      assert.notEqual(login.body.status, '1');
+    }
+    const bytes = (password: Buffer) => {
+      const boundary = 'bb';
+      const part = (name: string, value: Buffer) =>
+        Buffer.concat([Buffer.from(`--${boundary}\r\ncontent-disposition: form-data; name="${name}"\r\n\r\n`), value, Buffer.from('\r\n')]);
+      const parts = [part('email', Buffer.from('bytes@example.com')), part('password', password), part('name', Buffer.from('B'))];
+      return form(Buffer.concat([...parts, Buffer.from(`--${boundary}--\r\n`)]), `multipart/form-data; boundary=${boundary}`);
+    };
+    assertCleanRefusal(await t.raw('SIGN_UP', bytes(Buffer.from([0xff, 0xfe]))), 'a password of bytes that are not UTF-8', 400);
   });
 
   test('SQL-like text is kept as text: the account works and reads back unchanged', async () => {

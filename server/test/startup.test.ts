@@ -6,9 +6,11 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { developmentKeyPair, rawPublicKey } from '../src/auth/signedProofs.js';
 import { loadSettings, packageRoot } from '../src/settings.js';
 
 const MAIN = path.join(packageRoot(), 'dist', 'src', 'main.js');
+const DEVELOPMENT = { QUILLOP_DEVELOPMENT_KEYS: '1' };
 
 interface Run {
   code: number | null;
@@ -50,7 +52,7 @@ describe('server start-up', () => {
   after(() => rmSync(dir, { recursive: true, force: true }));
 
   test('defaults: port 4321 on 127.0.0.1, data in server/data, database file inside it', () => {
-    const s = loadSettings({});
+    const s = loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' });
     assert.deepEqual([s.port, s.host, s.freeCredits, s.startingCoins], [4321, '127.0.0.1', false, 2000]);
     assert.equal(s.dataDir, path.join(packageRoot(), 'data'));
     assert.equal(s.dbFile, path.join(packageRoot(), 'data', 'quillop.sqlite'));
@@ -58,7 +60,7 @@ describe('server start-up', () => {
   });
 
   test('on port 0 it prints one line with the port the system chose, and serves there', async () => {
-    const { child, firstLine } = launch({ QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'port0') });
+    const { child, firstLine } = launch({ ...DEVELOPMENT, QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'port0') });
     try {
       const line = await firstLine;
       const match = /^quillop-server listening on http:\/\/127\.0\.0\.1:(\d+)\n$/.exec(line);
@@ -76,8 +78,20 @@ describe('server start-up', () => {
     writeFileSync(garbage, 'this is not a database file, just some text that is long enough '.repeat(100));
     const folder = path.join(dir, 'a-folder');
     mkdirSync(folder);
-    const base = { QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'data') };
+    const base = { ...DEVELOPMENT, QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'data') };
+    const ownKeys = {
+      QUILLOP_DEVELOPMENT_KEYS: '0',
+      QUILLOP_SOCIAL_KEY: 'a-key-of-our-own-deployment',
+      QUILLOP_STORE_PUBLIC_KEY: rawPublicKey(developmentKeyPair('another store').publicKey).toString('hex'),
+      QUILLOP_ADS_PUBLIC_KEY: rawPublicKey(developmentKeyPair('another ads service').publicKey).toString('hex'),
+    };
     const cases: [Record<string, string>, RegExp][] = [
+      // The development keys are public: without the setting that asks for them, each missing key stops it.
+      [{ QUILLOP_DEVELOPMENT_KEYS: '0' }, /QUILLOP_SOCIAL_KEY must be set .*QUILLOP_DEVELOPMENT_KEYS=1/],
+      [{ ...ownKeys, QUILLOP_STORE_PUBLIC_KEY: '' }, /QUILLOP_STORE_PUBLIC_KEY must be set .*QUILLOP_DEVELOPMENT_KEYS=1/],
+      [{ ...ownKeys, QUILLOP_ADS_PUBLIC_KEY: '' }, /QUILLOP_ADS_PUBLIC_KEY must be set .*QUILLOP_DEVELOPMENT_KEYS=1/],
+      [{ QUILLOP_TRUST_PROXY: 'yes' }, /QUILLOP_TRUST_PROXY must be the number of proxies/],
+      [{ QUILLOP_TRUST_PROXY: '10.0.0.1/33' }, /QUILLOP_TRUST_PROXY/],
       [{ QUILLOP_PORT: 'abc' }, /QUILLOP_PORT must be a whole number from 0 to 65535/],
       [{ QUILLOP_PORT: '70000' }, /QUILLOP_PORT/],
       [{ QUILLOP_HOST: 'game.example' }, /QUILLOP_HOST must be an IP address/],
@@ -94,6 +108,7 @@ describe('server start-up', () => {
       [{ QUILLOP_DB: folder }, /cannot open database .*a-folder/],
       [{ QUILLOP_DB: path.join(dir, 'missing', 'db.sqlite') }, /cannot open database/],
     ];
+    assert.doesNotThrow(() => loadSettings(ownKeys), 'keys of its own need no setting');
     for (const [env, message] of cases) {
       const result = await run({ ...base, ...env });
       assert.equal(result.code, 1, JSON.stringify(env));
@@ -104,10 +119,10 @@ describe('server start-up', () => {
   });
 
   test('a port already taken is one line and exit 1', async () => {
-    const first = launch({ QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
+    const first = launch({ ...DEVELOPMENT, QUILLOP_PORT: '0', QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
     try {
       const port = /:(\d+)\n/.exec(await first.firstLine)![1]!;
-      const second = await run({ QUILLOP_PORT: port, QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
+      const second = await run({ ...DEVELOPMENT, QUILLOP_PORT: port, QUILLOP_SERVER_DATA: path.join(dir, 'taken') });
       assert.equal(second.code, 1);
       assert.match(second.stderr, /^quillop-server: cannot listen: [^\n]+\n$/);
     } finally {

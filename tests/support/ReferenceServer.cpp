@@ -51,6 +51,8 @@ bool ReferenceServer::Launch(std::chrono::milliseconds timeout, std::string* err
   env["QUILLOP_PORT"] = std::to_string(port_);
   env["QUILLOP_HOST"] = "127.0.0.1";
   env["QUILLOP_SERVER_DATA"] = data_.path().string();
+  // The game's tests sign with the development keys, as the game does without settings.
+  env["QUILLOP_DEVELOPMENT_KEYS"] = "1";
   for (const auto& [name, value] : options_.environment) env[name] = value;
   std::vector<std::string> envStrings;
   for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);

@@ -17,7 +17,7 @@ const SOCIAL_ID = /^[A-Za-z0-9_.-]{1,128}$/;
 
 /** Lower-cased and trimmed; refuses what cannot be an address. */
 function emailOf(form: Form): string {
-  const email = form.required('email', 254, ErrorCode.INVALID_EMAIL).trim().toLowerCase();
+  const email = form.credential('email', 254, ErrorCode.INVALID_EMAIL).trim().toLowerCase();
   if (!/^[^\s@]+@[^\s@]+$/.test(email)) throw badRequest('"email" is not an e-mail address', ErrorCode.INVALID_EMAIL);
   return email;
 }
@@ -44,6 +44,7 @@ async function openSession(ctx: ServerContext, account: Account, form: Form) {
 interface SocialClaim {
   type: SocialType;
   id: string;
+  proof: string;
   /** Undefined when the form carried no "friend_ids" (the list is then left as it was). */
   friendIds: string[] | undefined;
 }
@@ -70,7 +71,18 @@ function socialClaimOf(ctx: ServerContext, form: Form): SocialClaim {
       throw badRequest('"friend_ids" must be social ids separated by commas');
     }
   }
-  return { type, id, friendIds };
+  return { type, id, proof, friendIds };
+}
+
+/**
+ * Uses up the claim's proof, just before it opens a session or links an account. A social sign-up
+ * that finds the account registered spends nothing, so the game's login that follows may carry the
+ * same proof.
+ */
+async function spendProof(ctx: ServerContext, claim: SocialClaim): Promise<void> {
+  if (!(await ctx.usedProofs.use(claim.proof))) {
+    throw new ApiError(401, ErrorCode.INVALID_SOCIAL_USERID, 'This social login has been used already');
+  }
 }
 
 const socialExists = (extra: Record<string, string> = {}) => ({
@@ -103,12 +115,13 @@ async function socialSignUp(ctx: ServerContext, form: Form) {
   );
   if (!created.ok) return socialExists();
   ctx.log.info(`account ${created.account.id} signed up with a social login`);
+  await spendProof(ctx, claim);
   return openSession(ctx, created.account, form);
 }
 
 async function emailSignUp(ctx: ServerContext, form: Form) {
   const email = emailOf(form);
-  const password = form.required('password', 1024, ErrorCode.INVALID_PASSWORD);
+  const password = form.credential('password', 1024, ErrorCode.INVALID_PASSWORD);
   const name = nameOf(form.required('name', 64), 'name');
   const firstName = optionalName(form, 'first_name', name) || name;
   const lastName = optionalName(form, 'last_name', '');
@@ -145,11 +158,12 @@ export async function login(ctx: ServerContext, request: FastifyRequest) {
     const claim = socialClaimOf(ctx, form);
     const account = await ctx.store.findAccountBySocial(claim.type, claim.id);
     if (account === null) throw new ApiError(401, ErrorCode.INVALID_SOCIAL_USERID, 'No account has this social login');
+    await spendProof(ctx, claim);
     if (claim.friendIds !== undefined) await ctx.store.setSocialFriends(account.id, claim.type, claim.friendIds);
     return openSession(ctx, account, form);
   }
   const email = emailOf(form);
-  const password = form.required('password', 1024, ErrorCode.INVALID_PASSWORD);
+  const password = form.credential('password', 1024, ErrorCode.INVALID_PASSWORD);
   const account = await ctx.store.findAccountByEmail(email);
   if (account === null || account.passwordHash === null) {
     await burnPasswordCheck(password, ctx.settings.scryptCost);
@@ -230,7 +244,7 @@ export function resetPasswordPage(token: unknown): string {
 export async function resetPassword(ctx: ServerContext, request: FastifyRequest) {
   const form = await readForm(request);
   const token = form.required('token', 64);
-  const password = form.required('password', 1024, ErrorCode.INVALID_NEW_PASSWORD);
+  const password = form.credential('password', 1024, ErrorCode.INVALID_NEW_PASSWORD);
   const accountId = RESET_TOKEN.test(token) ? await ctx.store.consumePasswordReset(digest(token), ctx.now()) : null;
   if (accountId === null) throw new ApiError(400, ErrorCode.INTERNAL_ERROR, 'This reset link is not valid any more');
   await ctx.store.setPassword(accountId, await hashPassword(password, ctx.settings.scryptCost));
@@ -246,6 +260,7 @@ export async function resetPassword(ctx: ServerContext, request: FastifyRequest)
 export async function connectSocial(ctx: ServerContext, request: FastifyRequest, caller: Caller) {
   const form = await readForm(request);
   const claim = socialClaimOf(ctx, form);
+  await spendProof(ctx, claim);
   const linked = await ctx.store.linkSocial(caller.account.id, claim.type, claim.id);
   if (linked === 'taken') {
     throw new ApiError(409, ErrorCode.INVALID_SOCIAL_USERID, 'This social account belongs to another player', {

@@ -52,7 +52,7 @@ export const backendCalls: FastifyPluginAsync = async (app) => {
       method: call.method,
       url: `${API_PREFIX}${call.path}`,
       handler: async (request, reply) => {
-        if (rateLimited) app.limitCredentials(request, reply);
+        if (rateLimited) await app.limitCredentials(request, reply);
         if (sessionCall !== undefined) return sessionCall(ctx, request, await authenticate(ctx, request));
         return publicCall!(ctx, request);
       },

@@ -13,7 +13,7 @@ export const passwordResetPage: FastifyPluginAsync = async (app) => {
       .send(pageHtml(token));
   });
   app.post('/api/password/reset', async (request, reply) => {
-    app.limitCredentials(request, reply);
+    await app.limitCredentials(request, reply);
     return resetPassword(app.context, request);
   });
 };

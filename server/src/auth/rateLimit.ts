@@ -1,36 +1,43 @@
-// Per-address limit on the calls that check or create credentials: at most `limit` calls in each
-// window of `windowMs`. Kept in memory; a server of several processes would move it to Redis.
-export class RateLimiter {
-  private readonly windows = new Map<string, { start: number; count: number }>();
+// Limits on how often an address or a player may do something: at most `limit` attempts in each
+// window of `windowMs`, the window starting at a key's first attempt. Kept in this process's memory;
+// callers hold it as an `AttemptLimit`, so a server of several processes can count in a shared store
+// instead (Redis: INCR of the key, with EXPIRE of the window when it is new).
+import type { Clock } from '../context.js';
+import { ExpiringMap } from './expiringMap.js';
+
+export interface AttemptLimit {
+  /** Counts one attempt under `key`; false when the key is over its limit in its current window. */
+  take(key: string): boolean | Promise<boolean>;
+}
+
+export class RateLimiter implements AttemptLimit {
+  private readonly windows: ExpiringMap<{ count: number }>;
 
   constructor(
     private readonly limit: number,
-    private readonly windowMs: number,
-    private readonly now: () => number,
-  ) {}
+    windowMs: number,
+    now: Clock,
+  ) {
+    this.windows = new ExpiringMap(windowMs, now);
+  }
 
-  /** Counts one call from `address`; false when the address is over its limit. */
-  take(address: string): boolean {
-    const now = this.now();
-    let window = this.windows.get(address);
-    if (window === undefined || now - window.start >= this.windowMs) {
-      if (this.windows.size >= 100_000) this.prune(now);
-      window = { start: now, count: 0 };
-      this.windows.set(address, window);
+  take(key: string): boolean {
+    let window = this.windows.get(key);
+    if (window === undefined) {
+      window = { count: 0 };
+      this.windows.set(key, window);
     }
     window.count += 1;
     return window.count <= this.limit;
   }
 
-  /** Whether `address` has used up its calls in the current window, without counting a call. */
-  exhausted(address: string): boolean {
-    const window = this.windows.get(address);
-    return window !== undefined && this.now() - window.start < this.windowMs && window.count >= this.limit;
+  /** Whether `key` has used up its attempts in the current window, without counting one. */
+  exhausted(key: string): boolean {
+    return (this.windows.get(key)?.count ?? 0) >= this.limit;
   }
 
-  private prune(now: number): void {
-    for (const [address, window] of this.windows) {
-      if (now - window.start >= this.windowMs) this.windows.delete(address);
-    }
+  /** Keys whose window is still open. */
+  get size(): number {
+    return this.windows.size;
   }
 }

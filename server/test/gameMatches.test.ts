@@ -296,6 +296,8 @@ describe('the clocks of tables and matches', () => {
     const bob = await gamer(t, 'Bob');
     for (const g of [ann, bob]) {
       g.client.emit('req_create_table', { ...g.auth, table_type: '2', user_id: g.id, color_code: 'B', entry_fee: '11' });
+      // Seated one after the other, so Ann holds the first seat.
+      await g.client.next('res_create_table');
     }
     const start = await bob.client.next('res_game_start', () => true, 6000);
     assert.deepEqual(

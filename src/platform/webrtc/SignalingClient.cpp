@@ -4,12 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ssl/context.hpp>
-
-#include "platform/socketio/internal/Channels.h"
-#include "platform/socketio/internal/EngineSession.h"
-#include "platform/socketio/internal/Timers.h"
+#include "platform/socketio/WebSocket.h"
 
 namespace qp::webrtc {
 
@@ -118,21 +113,14 @@ std::optional<SignalMessage> ReadSignalMessage(std::string_view text, std::strin
 }
 
 struct SignalingClient::Io {
-  boost::asio::io_context context;
-  socketio::internal::TimerQueue timers{{}};  // the channel's open time-out, on the steady clock
-  std::shared_ptr<boost::asio::ssl::context> tls;
-  std::shared_ptr<socketio::internal::WebSocketChannel> channel;
+  socketio::WebSocket socket;  // its open time-out on the steady clock
   bool open = false;
 };
 
 SignalingClient::SignalingClient(std::string url, SignalingCredentials credentials, LogFunction log)
     : url_(std::move(url)), credentials_(std::move(credentials)), log_(std::move(log)), io_(std::make_unique<Io>()) {}
 
-SignalingClient::~SignalingClient() {
-  if (io_->channel) io_->channel->Abort();
-  // Let the aborted operations finish so nothing refers to the channel after it goes.
-  io_->context.poll();
-}
+SignalingClient::~SignalingClient() = default;
 
 void SignalingClient::Fail(std::string reason) {
   if (state_ == State::Closed) return;
@@ -144,62 +132,56 @@ void SignalingClient::Fail(std::string reason) {
 void SignalingClient::Open() {
   const std::optional<SignalingUrl> url = ParseSignalingUrl(url_);
   if (!url) return Fail("the signaling url is not a ws:// or wss:// address");
-  if (url->secure) {
-    std::string error;
-    io_->tls = socketio::internal::MakeTlsContext("", error);
-    if (!io_->tls) return Fail("no TLS: " + error);
-  }
-  io_->channel = socketio::internal::MakeWebSocketChannel(
-      io_->context, io_->timers, socketio::ServerUrl{url->secure, url->host, url->port}, io_->tls, kMessageLimit);
-  io_->channel->Open(url->path, {}, kOpenTimeout, [this](boost::system::error_code ec) {
-    if (ec) return Fail("cannot reach the signaling server: " + ec.message());
-    io_->open = true;
-    io_->channel->StartReading(
-        [this](std::string data, bool binary) {
-          if (binary) return log_("SignalingClient -> binary message dropped");
-          std::string fault;
-          std::optional<SignalMessage> message = ReadSignalMessage(data, &fault);
-          if (!message) return log_("SignalingClient -> malformed message dropped (" + fault + ")");
-          if (message->type == "welcome" && state_ == State::Connecting) {
-            state_ = State::Ready;
-            for (std::string& text : waiting_) io_->channel->Send(std::move(text));
-            waiting_.clear();
-            return;
-          }
-          if (message->type == "refused") return Fail("refused: " + message->body["reason"].get<std::string>());
-          received_.push_back(std::move(*message));
-        },
-        [this](boost::system::error_code endEc) {
-          io_->open = false;
-          Fail(endEc ? "the signaling connection ended: " + endEc.message() : "the signaling connection ended");
-        });
-    nlohmann::json hello = {{"type", "hello"},
-                            {"user_id", credentials_.userId},
-                            {"session_id", credentials_.sessionId},
-                            {"token", credentials_.token}};
-    io_->channel->Send(hello.dump());
-  });
+  const std::string error = io_->socket.Open(
+      socketio::ServerUrl{url->secure, url->host, url->port}, url->path, kOpenTimeout,
+      [this](const std::string& openError) {
+        if (!openError.empty()) return Fail("cannot reach the signaling server: " + openError);
+        io_->open = true;
+        nlohmann::json hello = {{"type", "hello"},
+                                {"user_id", credentials_.userId},
+                                {"session_id", credentials_.sessionId},
+                                {"token", credentials_.token}};
+        io_->socket.Send(hello.dump());
+      },
+      [this](std::string data, bool binary) {
+        if (binary) return log_("SignalingClient -> binary message dropped");
+        std::string fault;
+        std::optional<SignalMessage> message = ReadSignalMessage(data, &fault);
+        if (!message) return log_("SignalingClient -> malformed message dropped (" + fault + ")");
+        if (message->type == "welcome" && state_ == State::Connecting) {
+          state_ = State::Ready;
+          for (std::string& text : waiting_) io_->socket.Send(std::move(text));
+          waiting_.clear();
+          return;
+        }
+        if (message->type == "refused") return Fail("refused: " + message->body["reason"].get<std::string>());
+        received_.push_back(std::move(*message));
+      },
+      [this](const std::string& why) {
+        io_->open = false;
+        Fail(why.empty() ? "the signaling connection ended" : "the signaling connection ended: " + why);
+      },
+      kMessageLimit);
+  if (!error.empty()) Fail("no TLS: " + error);
 }
 
 void SignalingClient::Send(nlohmann::json message) {
   if (state_ == State::Closed) return;
   std::string text = message.dump();
   if (state_ == State::Ready) {
-    io_->channel->Send(std::move(text));
+    io_->socket.Send(std::move(text));
   } else {
     waiting_.push_back(std::move(text));
   }
 }
 
 std::vector<SignalMessage> SignalingClient::Poll() {
-  io_->context.poll();
-  if (io_->context.stopped()) io_->context.restart();
-  io_->timers.RunDue();
+  io_->socket.Poll();
   return std::exchange(received_, {});
 }
 
 void SignalingClient::Close() {
-  if (io_->channel && io_->open) io_->channel->Close();
+  if (io_->open) io_->socket.Close();
   if (state_ != State::Closed) state_ = State::Closed;
 }
 

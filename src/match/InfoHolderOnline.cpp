@@ -2,18 +2,15 @@
 
 #include "backend/WebImage.h"
 #include "match/GameplayHUDManager.h"
+#include "match/SeatPanels.h"
 
 namespace qp::online_seat {
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 void Hide(const InfoHolderOnline& seat) {
-  SetActive(seat.indicatorArrow, false);
-  SetActive(seat.autoTurnIndicatorHolder, false);
-  SetActive(seat.autoTurnIndicatorBGHolder, false);
-  SetActive(seat.infoPanel, false);
+  seats::SetShown(seat.indicatorArrow, false);
+  seats::SetShown(seat.autoTurnIndicatorHolder, false);
+  seats::SetShown(seat.autoTurnIndicatorBGHolder, false);
+  seats::SetShown(seat.infoPanel, false);
   SetRing(seat, 0);
 }
 
@@ -25,8 +22,8 @@ void Fill(InfoHolderOnline& seat, const std::string& name, const std::string& co
   if (seat.tokenImage) seat.tokenImage->sprite = std::move(token);
   if (seat.diceHolderImage) seat.diceHolderImage->sprite = std::move(holder);
   if (seat.profileButton) seat.profileButton->interactable = !local;
-  SetActive(seat.autoTurnIndicatorHolder, local);
-  SetActive(seat.autoTurnIndicatorBGHolder, local);
+  seats::SetShown(seat.autoTurnIndicatorHolder, local);
+  seats::SetShown(seat.autoTurnIndicatorBGHolder, local);
 }
 
 void SetProfile(InfoHolderOnline& seat, const std::string& uid, const std::string& coins, const std::string& xp,
@@ -49,7 +46,7 @@ void SetRing(const InfoHolderOnline& seat, float fill) {
 
 void ShowAutoTurns(const InfoHolderOnline& seat, int turnsLeft) {
   for (std::size_t i = 0; i < seat.autoTurnIndicators.size(); ++i) {
-    SetActive(seat.autoTurnIndicators[i], static_cast<int>(i) < turnsLeft);
+    seats::SetShown(seat.autoTurnIndicators[i], static_cast<int>(i) < turnsLeft);
   }
 }
 

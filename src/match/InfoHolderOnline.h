@@ -35,7 +35,6 @@ struct InfoHolderOnline {
 // What both panels do to a seat.
 namespace online_seat {
 
-void SetActive(const Ref<GameObject>& object, bool active);
 // At creation: arrow, dots and panel hidden, ring empty.
 void Hide(const InfoHolderOnline& seat);
 // Name, level, token and die holder; the local seat shows its automatic-turn dots and opens no card.

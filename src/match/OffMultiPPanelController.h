@@ -14,6 +14,7 @@
 #include "engine/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/SeatPanels.h"
 
 namespace qp {
 
@@ -43,9 +44,6 @@ class OffMultiPPanelController : public MonoBehaviour {
 
  protected:
   void Awake() override;
-
- private:
-  std::shared_ptr<Sprite> HolderFor(const std::string& code) const;
 };
 
 }  // namespace qp

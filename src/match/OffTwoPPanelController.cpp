@@ -1,32 +1,20 @@
 #include "match/OffTwoPPanelController.h"
 
-#include "engine/Animator.h"
-#include "match/MatchArt.h"
-
 namespace qp {
 
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 Animator* NameAnimator(const Ref<Text>& label) { return label ? label->GetComponent<Animator>() : nullptr; }
-
-void Fire(Animator* animator, const char* trigger) {
-  if (animator) animator->SetTrigger(trigger);
-}
 
 }  // namespace
 
 void OffTwoPPanelController::Awake() {
-  SetActive(pOneIndicatorArrow, false);
-  SetActive(pTwoIndicatorArrow, false);
+  seats::HideArrows(Seats());
   HideInfo();
 }
 
-std::shared_ptr<Sprite> OffTwoPPanelController::HolderFor(const std::string& code) const {
-  return SpriteForCode(code, dhRed, dhBlue, dhGreen, dhYellow);
+std::array<seats::TurnMarks, 2> OffTwoPPanelController::Seats() const {
+  return {{{p1Color, pOneDiceParent, pOneIndicatorArrow}, {p2Color, pTwoDiceParent, pTwoIndicatorArrow}}};
 }
 
 void OffTwoPPanelController::SetData(const std::string& pOneName, const std::string& pTwoName,
@@ -38,53 +26,30 @@ void OffTwoPPanelController::SetData(const std::string& pOneName, const std::str
   if (pTwoTokenImage) pTwoTokenImage->sprite = std::move(pTwoTokenSprite);
   p1Color = pColor1;
   p2Color = pColor2;
-  if (pOneDiceHolderImage) pOneDiceHolderImage->sprite = HolderFor(pColor1);
-  if (pTwoDiceHolderImage) pTwoDiceHolderImage->sprite = HolderFor(pColor2);
+  if (pOneDiceHolderImage) pOneDiceHolderImage->sprite = seats::DiceHolderFor(*this, pColor1);
+  if (pTwoDiceHolderImage) pTwoDiceHolderImage->sprite = seats::DiceHolderFor(*this, pColor2);
 }
 
 void OffTwoPPanelController::ShowInfo() {
-  SetActive(pOneInfoPanel, true);
-  SetActive(pTwoInfoPanel, true);
+  seats::SetShown(pOneInfoPanel, true);
+  seats::SetShown(pTwoInfoPanel, true);
 }
 
 void OffTwoPPanelController::HideInfo() {
-  SetActive(pOneInfoPanel, false);
-  SetActive(pTwoInfoPanel, false);
+  seats::SetShown(pOneInfoPanel, false);
+  seats::SetShown(pTwoInfoPanel, false);
 }
 
 RectTransform* OffTwoPPanelController::GetDiceParent(const std::string& color) {
-  if (color == p1Color) {
-    currentArrow = pOneIndicatorArrow;
-    return pOneDiceParent.get();
-  }
-  if (color == p2Color) {
-    currentArrow = pTwoIndicatorArrow;
-    return pTwoDiceParent.get();
-  }
-  return nullptr;
+  return seats::DiceParentOf(Seats(), color, currentArrow);
 }
 
 void OffTwoPPanelController::BlinkPlayerName(const std::string& color) {
-  Animator* one = NameAnimator(pOneNameText);
-  Animator* two = NameAnimator(pTwoNameText);
-  for (Animator* a : {one, two}) {
-    if (!a) continue;
-    a->ResetTrigger("Idle");
-    a->ResetTrigger("Blink");
-  }
-  const bool first = color == p1Color;
-  Fire(one, first ? "Blink" : "Idle");
-  Fire(two, first ? "Idle" : "Blink");
+  seats::BlinkNames(NameAnimator(pOneNameText), NameAnimator(pTwoNameText), color == p1Color);
 }
 
-void OffTwoPPanelController::ShowIndicatorArrow() {
-  HideIndicatorArrow();
-  SetActive(currentArrow, true);
-}
+void OffTwoPPanelController::ShowIndicatorArrow() { seats::ShowOnlyArrow(Seats(), currentArrow); }
 
-void OffTwoPPanelController::HideIndicatorArrow() {
-  SetActive(pOneIndicatorArrow, false);
-  SetActive(pTwoIndicatorArrow, false);
-}
+void OffTwoPPanelController::HideIndicatorArrow() { seats::HideArrows(Seats()); }
 
 }  // namespace qp

@@ -3,6 +3,7 @@
 // per seat a name that blinks on that seat's turn, the token of its colour, the place where the die sits
 // during its turn, and an arrow pointing at the die when it waits for a press.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/SeatPanels.h"
 
 namespace qp {
 
@@ -41,7 +43,7 @@ class OffTwoPPanelController : public MonoBehaviour {
   void Awake() override;
 
  private:
-  std::shared_ptr<Sprite> HolderFor(const std::string& code) const;
+  std::array<seats::TurnMarks, 2> Seats() const;
 };
 
 }  // namespace qp

@@ -12,6 +12,7 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Texture.h"
 #include "match/InfoHolderOnline.h"
+#include "match/SeatPanels.h"
 
 namespace qp {
 
@@ -39,10 +40,6 @@ class OnMultiPPanelController : public MonoBehaviour {
  protected:
   void Awake() override;
   void Update() override;
-
- private:
-  int IndexOf(const std::string& color) const;
-  std::shared_ptr<Sprite> HolderFor(const std::string& code) const;
 };
 
 }  // namespace qp

@@ -1,7 +1,6 @@
 #include "match/OnTwoPPanelController.h"
 
 #include "engine/Animator.h"
-#include "match/MatchArt.h"
 #include "match/TimeKeeper.h"
 #include "online/SocketManager.h"
 
@@ -50,8 +49,8 @@ void OnTwoPPanelController::Awake() {
   online_seat::Hide(pTwo);
 }
 
-std::shared_ptr<Sprite> OnTwoPPanelController::HolderFor(const std::string& code) const {
-  return SpriteForCode(code, dhRed, dhBlue, dhGreen, dhYellow);
+std::array<seats::TurnMarks, 2> OnTwoPPanelController::Seats() const {
+  return {{{p1Color, pOne.diceParent, pOne.indicatorArrow}, {p2Color, pTwo.diceParent, pTwo.indicatorArrow}}};
 }
 
 void OnTwoPPanelController::SetData(const std::string& _p1Name, const std::string& _p2Name,
@@ -63,8 +62,10 @@ void OnTwoPPanelController::SetData(const std::string& _p1Name, const std::strin
   p2Color = pColor2;
   const bool oneLocal = myColor == pColor1;
   const bool twoLocal = !oneLocal && myColor == pColor2;
-  online_seat::Fill(pOne, p1Name, p1Color, std::move(p1TokenSprite), HolderFor(p1Color), oneLocal);
-  online_seat::Fill(pTwo, p2Name, p2Color, std::move(p2TokenSprite), HolderFor(p2Color), twoLocal);
+  online_seat::Fill(pOne, p1Name, p1Color, std::move(p1TokenSprite), seats::DiceHolderFor(*this, p1Color),
+                    oneLocal);
+  online_seat::Fill(pTwo, p2Name, p2Color, std::move(p2TokenSprite), seats::DiceHolderFor(*this, p2Color),
+                    twoLocal);
   if (oneLocal || twoLocal) {
     toCallP2 = oneLocal;
     toCallP1 = twoLocal;
@@ -97,39 +98,21 @@ void OnTwoPPanelController::SetProfileData(const std::string& _p1UserID, const s
 }
 
 void OnTwoPPanelController::ShowInfo() {
-  online_seat::SetActive(pOne.infoPanel, true);
-  online_seat::SetActive(pTwo.infoPanel, true);
+  seats::SetShown(pOne.infoPanel, true);
+  seats::SetShown(pTwo.infoPanel, true);
 }
 
 void OnTwoPPanelController::HideInfo() {
-  online_seat::SetActive(pOne.infoPanel, false);
-  online_seat::SetActive(pTwo.infoPanel, false);
-}
-
-InfoHolderOnline* OnTwoPPanelController::SeatOf(const std::string& color) {
-  if (color == p1Color) return &pOne;
-  if (color == p2Color) return &pTwo;
-  return nullptr;
+  seats::SetShown(pOne.infoPanel, false);
+  seats::SetShown(pTwo.infoPanel, false);
 }
 
 RectTransform* OnTwoPPanelController::GetDiceParent(const std::string& color) {
-  InfoHolderOnline* seat = SeatOf(color);
-  if (!seat) return nullptr;
-  currentArrow = seat->indicatorArrow;
-  return seat->diceParent.get();
+  return seats::DiceParentOf(Seats(), color, currentArrow);
 }
 
 void OnTwoPPanelController::BlinkPlayerName(const std::string& color) {
-  Animator* one = NameAnimator(pOne);
-  Animator* two = NameAnimator(pTwo);
-  for (Animator* a : {one, two}) {
-    if (!a) continue;
-    a->ResetTrigger(kIdle);
-    a->ResetTrigger(kBlink);
-  }
-  const bool first = color == p1Color;
-  if (one) one->SetTrigger(first ? kBlink : kIdle);
-  if (two) two->SetTrigger(first ? kIdle : kBlink);
+  seats::BlinkNames(NameAnimator(pOne), NameAnimator(pTwo), color == p1Color);
 }
 
 void OnTwoPPanelController::StartTimer(const std::string& color) {
@@ -145,18 +128,13 @@ void OnTwoPPanelController::Update() {
   if (p2TimerActive) online_seat::SetRing(pTwo, left);
 }
 
-void OnTwoPPanelController::ShowIndicatorArrow() {
-  HideIndicatorArrow();
-  online_seat::SetActive(currentArrow, true);
-}
+void OnTwoPPanelController::ShowIndicatorArrow() { seats::ShowOnlyArrow(Seats(), currentArrow); }
 
-void OnTwoPPanelController::HideIndicatorArrow() {
-  online_seat::SetActive(pOne.indicatorArrow, false);
-  online_seat::SetActive(pTwo.indicatorArrow, false);
-}
+void OnTwoPPanelController::HideIndicatorArrow() { seats::HideArrows(Seats()); }
 
 void OnTwoPPanelController::UpdateAutoTurnDisplay(int autoTurnsLeft, const std::string& color) {
-  if (InfoHolderOnline* seat = SeatOf(color)) online_seat::ShowAutoTurns(*seat, autoTurnsLeft);
+  const int seat = seats::IndexOf(Seats(), color);
+  if (seat >= 0) online_seat::ShowAutoTurns(seat == 0 ? pOne : pTwo, autoTurnsLeft);
 }
 
 }  // namespace qp

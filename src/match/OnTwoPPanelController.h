@@ -4,20 +4,19 @@
 // the turn arrow and, on the local seat, the automatic turns left; the opponent's seat opens the
 // player's card. The local player's seat stands in the local player's corner of the turned board.
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Texture.h"
 #include "match/InfoHolderOnline.h"
+#include "match/SeatPanels.h"
 
 namespace qp {
 
 class OnTwoPPanelController : public MonoBehaviour {
  public:
-  static constexpr const char* kIdle = "Idle";
-  static constexpr const char* kBlink = "Blink";
-
   InfoHolderOnline pOne, pTwo;
   std::shared_ptr<Sprite> dhRed, dhBlue, dhGreen, dhYellow;
   Ref<GameObject> currentArrow;
@@ -47,8 +46,7 @@ class OnTwoPPanelController : public MonoBehaviour {
   void Update() override;
 
  private:
-  InfoHolderOnline* SeatOf(const std::string& color);
-  std::shared_ptr<Sprite> HolderFor(const std::string& code) const;
+  std::array<seats::TurnMarks, 2> Seats() const;
   bool swapped_ = false;  // the seats' places exchanged, for a local player in seat two
 };
 

@@ -7,6 +7,7 @@
 #include "backend/SignUpPage.h"
 #include "backend/Validate.h"
 #include "engine/Engine.h"
+#include "shell/Call.h"
 #include "shell/Widgets.h"
 
 namespace qp {
@@ -37,9 +38,7 @@ void EnsureKeptObjects(Engine& engine) {
 
 template <class T>
 void OnClick(Button* button, Ref<T> target, void (T::*operation)()) {
-  button->onClick.AddListener([target, operation] {
-    if (target) (target.get()->*operation)();
-  });
+  button->onClick.AddListener(widgets::Call(target, operation));
 }
 
 GameObject* Centred(GameObject* object, float y, Vector2 size) {

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Scrollbar.h"
-#include "engine/ui/Slider.h"
 #include "lobby/MenuActions.h"
 #include "lobby/MenuPage.h"
 #include "lobby/OfflineMenuController.h"
@@ -19,54 +16,42 @@
 #include "lobby/SettingsMenuController.h"
 #include "lobby/StackLayout.h"
 #include "lobby/StaticsPage.h"
-#include "lobby/TabHighlight.h"
 #include "match/GameManager.h"
 #include "match/GameplayScene.h"
 #include "match/MatchArt.h"
-#include "match/SlidePanel.h"
 #include "online/MatchMakingPanelController.h"
 #include "online/OnlineMultiMenuController.h"
 #include "platform/device/Device.h"
 #include "platform/games/GamesService.h"
 #include "platform/social/LocalSocialLogin.h"
+#include "shell/Call.h"
+#include "shell/ChoiceTrack.h"
 #include "shell/GLog.h"
+#include "shell/MenuPanel.h"
 #include "shell/Settings.h"
+#include "shell/SlidePanel.h"
+#include "shell/TokenCarousel.h"
 #include "shell/Widgets.h"
 
 namespace qp {
 
 namespace {
 
+using widgets::Call;
+using widgets::Caption;
+using widgets::Choices;
+using widgets::ChoiceTrack;
 using widgets::Label;
+using widgets::ObjectsOf;
 using widgets::Panel;
+using widgets::PanelButton;
+using widgets::TabSliderOn;
 using widgets::TextButton;
 
-constexpr float kCardWidth = 960;
-constexpr float kInset = 60;
-constexpr float kContent = kCardWidth - 2 * kInset;
+constexpr float kCardWidth = widgets::kCardWidth;
+constexpr float kInset = widgets::kCardInset;
+constexpr float kContent = widgets::kCardContent;
 constexpr std::array<const char*, 4> kColorNames = {"Red", "Blue", "Green", "Yellow"};
-
-template <class T>
-std::function<void()> Call(Ref<T> target, void (T::*operation)()) {
-  return [target, operation] {
-    if (target) (target.get()->*operation)();
-  };
-}
-
-template <class T>
-std::function<void()> Call(Ref<T> target, void (T::*operation)(int), int argument) {
-  return [target, operation, argument] {
-    if (target) (target.get()->*operation)(argument);
-  };
-}
-
-// A panel that is a button as a whole.
-Button* PanelButton(Transform* parent, const std::string& name, Rect rect, Color color, float corner) {
-  GameObject* go = Panel(parent, name, rect, color, corner);
-  auto* button = go->AddComponent<Button>();
-  button->targetGraphic = go->GetComponent<Image>();
-  return button;
-}
 
 // A menu button of a screen that comes with later work.
 void OpensLaterScreen(Button* button) {
@@ -76,131 +61,12 @@ void OpensLaterScreen(Button* button) {
   });
 }
 
-Text* Caption(Transform* parent, const std::string& name, const std::string& text, Rect rect) {
-  return Label(parent, name, text, rect, theme::kSmallSize, theme::kTextMuted, TextAnchor::MiddleLeft, true);
-}
-
-// A coin: a gold disc with a darker rim.
-void Coin(Transform* parent, Rect rect) {
-  GameObject* coin = Panel(parent, "CoinIcon", rect, theme::kCoin, rect.width / 2);
-  coin->GetComponent<Image>()->shape = Image::Shape::Ellipse;
-  GameObject* rim = Panel(coin->transform(), "Rim", {rect.width * 0.2f, rect.height * 0.2f, rect.width * 0.6f,
-                                                     rect.height * 0.6f}, theme::kYellowDark);
-  Image* ring = rim->GetComponent<Image>();
-  ring->shape = Image::Shape::Ring;
-  ring->outline = 3;
-  ring->raycastTarget = false;
-  coin->GetComponent<Image>()->raycastTarget = false;
-}
-
-// A picture frame whose picture shows a placeholder until the download arrives. Returns the picture.
-Image* PictureFrame(Transform* parent, const std::string& name, Rect rect, Color frameColor) {
-  GameObject* frame = Panel(parent, name, rect, frameColor, 28);
-  Text* placeholder = Label(frame->transform(), "Placeholder", "\u263A", {0, 0, rect.width, rect.height},
-                            static_cast<int>(rect.height * 0.6f), theme::kTextMuted);
-  placeholder->raycastTarget = false;
-  GameObject* picture = GameObject::CreateUI("Picture", frame->transform());
-  picture->rectTransform()->Stretch(10, 10, 10, 10);
-  auto* image = picture->AddComponent<Image>();
-  image->color = Color::clear();
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
-}
-
-// The experience bar: a track with a horizontal fill. Returns the fill.
-Image* ExperienceBar(Transform* parent, Rect rect, Color track) {
-  GameObject* bar = Panel(parent, "XPBar", rect, track, rect.height / 2);
-  GameObject* fill = GameObject::CreateUI("Fill", bar->transform());
-  fill->rectTransform()->Stretch();
-  auto* image = fill->AddComponent<Image>();
-  image->color = theme::kPrimary;
-  image->cornerRadius = rect.height / 2;
-  image->type = Image::Type::Filled;
-  image->fillMethod = Image::FillMethod::Horizontal;
-  image->fillAmount = 0;
-  return image;
-}
-
-// A panel that slides in on "Show" and out on "Close", taking touches only while shown.
-Animator* SlidingPanel(GameObject* root) {
-  auto* animator = root->AddComponent<Animator>();
-  auto* slide = root->AddComponent<SlidePanel>();
-  slide->animator = animator;
-  slide->group = root->AddComponent<CanvasGroup>();
-  return animator;
-}
-
-// A lobby panel: the shade that slides in on "Show" and out on "Close" with its controller, and a
-// centred card with the title and a close button bound to the controller's CloseMenu.
-template <class T>
-struct LobbyPanel {
-  T* controller;
-  Ref<T> self;
-  GameObject* card;
-};
-template <class T>
-LobbyPanel<T> BuildPanel(Transform* root, const std::string& name, float height, const std::string& title) {
-  GameObject* panel = widgets::FullPanel(root, name, theme::kShade);
-  auto* controller = panel->AddComponent<T>();
-  controller->animController = SlidingPanel(panel);
-  GameObject* card = Panel(panel->transform(), "Card", {0, 0, kCardWidth, height});
-  card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, height});
-  Label(card->transform(), "Title", title, {kInset, height - 140, kContent - 120, 100}, theme::kTitleSize, theme::kText,
-        TextAnchor::MiddleLeft, true);
-  Ref<T> self(controller);
-  TextButton(card->transform(), "CloseButton", "\u2715", {kCardWidth - 150, height - 140, 100, 100}, theme::kDivider,
-             theme::kText, theme::kHeadingSize)
-      ->onClick.AddListener(Call(self, &T::CloseMenu));
-  return {controller, self, card};
-}
-
-// Two or more choices on one track; the highlight glides under the chosen one and, for the tab
-// sliders, carries the chosen tab's name (`title`).
-struct Segmented {
-  GameObject* track;
-  RectTransform* highlight;
-  Text* title;
-  std::vector<Button*> buttons;
-};
-Segmented SegmentedTrack(Transform* parent, const std::string& name, Rect rect,
-                         const std::vector<std::pair<std::string, std::string>>& choices, bool titled) {
-  Segmented s;
-  s.track = Panel(parent, name, rect, theme::kDivider, rect.height / 2);
-  const float part = rect.width / static_cast<float>(choices.size());
-  GameObject* highlight = Panel(s.track->transform(), "Highlight", {6, 6, part - 12, rect.height - 12}, theme::kPrimary,
-                                (rect.height - 12) / 2);
-  highlight->GetComponent<Image>()->raycastTarget = false;
-  s.highlight = highlight->rectTransform();
-  s.title = titled ? Label(highlight->transform(), "Title", choices[0].second, {0, 0, part - 12, rect.height - 12},
-                           theme::kSmallSize, theme::kPrimaryText, TextAnchor::MiddleCenter, true)
-                   : nullptr;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    // Where the chosen button stays under the highlight (a disabled count), its label must read on it.
-    s.buttons.push_back(TextButton(s.track->transform(), choices[i].first, choices[i].second,
-                                   {part * static_cast<float>(i), 0, part, rect.height}, Color::clear(),
-                                   titled ? theme::kTextMuted : theme::kText, theme::kSmallSize));
-  }
-  return s;
-}
-
-// A tab slider: the slider over the whole track, its highlight following the value.
-Slider* TabSliderOn(const Segmented& s) {
-  auto* slider = s.track->AddComponent<Slider>();
-  auto* follow = s.track->AddComponent<TabHighlight>();
-  Ref<Slider> value(slider);
-  follow->value = [value] { return value ? value->value() : 0.0f; };
-  for (Button* b : s.buttons) follow->tabs.emplace_back(b->gameObject()->rectTransform());
-  follow->highlight = s.highlight;
-  return slider;
-}
-
 // The two- or four-player choice of a set-up menu, its caption above it and its bottom at `y`.
 template <class T>
 void TwoOrFourPlayers(Transform* c, float y, T* menu, Ref<T> self) {
   Caption(c, "PlayersCaption", "PLAYERS", {kInset, y + 140, kContent, 60});
-  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, y, kContent, theme::kButtonHeight},
-                                   {{"TwoPlayerButton", "2 PLAYERS"}, {"FourPlayerButton", "4 PLAYERS"}}, false);
+  ChoiceTrack count = Choices(c, "PlayerCount", {kInset, y, kContent, theme::kButtonHeight},
+                              {{"TwoPlayerButton", "2 PLAYERS"}, {"FourPlayerButton", "4 PLAYERS"}}, false);
   menu->TwoPlayerButton = count.buttons[0];
   menu->FourPlayerButton = count.buttons[1];
   menu->selectionIndicator = count.highlight;
@@ -208,64 +74,13 @@ void TwoOrFourPlayers(Transform* c, float y, T* menu, Ref<T> self) {
   menu->FourPlayerButton->onClick.AddListener(Call(self, &T::SelectFourPlayers));
 }
 
-// The colour carousel of a set-up menu, its caption above it and its bottom at `y`: a scroll bar cut
-// into one part per colour, each token with a button that jumps to it, the highlight ring following
-// the chosen one.
+// The colour carousel of a set-up menu, its caption above it and its bottom at `y`.
 template <class T>
 void ColourCarousel(Transform* c, float y, const MatchArt& art, T* menu, Ref<T> self) {
   Caption(c, "ColorCaption", "YOUR COLOUR", {kInset, y + 320, kContent, 60});
-  GameObject* carousel = Panel(c, "Carousel", {kInset, y, kContent, 300}, Color::clear(), 0);
-  auto* scroller = carousel->AddComponent<Scrollbar>();
-  scroller->direction = Scrollbar::Direction::LeftToRight;
-  scroller->size = 0.25f;
-  menu->tabScroller = scroller;
-  const float part = kContent / 4;
-  GameObject* ring = Panel(carousel->transform(), "Highlight", {0, 0, 190, 190}, theme::kPrimary);
-  ring->rectTransform()->Place({0, 0}, {part / 2, 155}, {190, 190});
-  Image* ringImage = ring->GetComponent<Image>();
-  ringImage->shape = Image::Shape::Ring;
-  ringImage->outline = 10;
-  ringImage->raycastTarget = false;
-  auto* follow = carousel->AddComponent<TabHighlight>();
-  follow->value = [scroller = Ref<Scrollbar>(scroller)] { return scroller ? scroller->value() : 0.0f; };
-  follow->highlight = ring->rectTransform();
-  for (int i = 0; i < 4; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    const float x = part * static_cast<float>(i);
-    GameObject* token = GameObject::CreateUI("Token" + std::to_string(i), carousel->transform());
-    token->rectTransform()->Place({0, 0}, {x + part / 2, menu->tokenYPosDown}, {150, 150}, {0.5f, 0});
-    auto* image = token->AddComponent<Image>();
-    image->sprite = art.tokens[k];
-    image->raycastTarget = false;
-    menu->tabTokens.emplace_back(token->rectTransform());
-    follow->tabs.emplace_back(token->rectTransform());
-    Label(carousel->transform(), std::string(kColorNames[k]) + "Label", kColorNames[k], {x, 0, part, 36},
-          theme::kSmallSize - 4, theme::kTextMuted, TextAnchor::MiddleCenter, true);
-    Button* button = PanelButton(carousel->transform(), kColorNames[k], {x, 0, part, 300}, Color::clear(), 0);
-    button->onClick.AddListener([self, i] {
-      if (self) self->TabButtonPress(i);
-    });
-    menu->tabButtons.emplace_back(button->gameObject());
-  }
-  scroller->onValueChanged.AddListener([self](float) {
-    if (self) self->ControlTab();
-  });
-}
-
-// Makes a card's contents hang from its top, so the card can change its height under them.
-void PinToTop(GameObject* card, float height) {
-  for (Transform* child : card->transform()->children()) {
-    auto* rt = dynamic_cast<RectTransform*>(child);
-    if (!rt) continue;
-    rt->anchorMin.y = rt->anchorMax.y = 1;
-    rt->anchoredPosition.y -= height;
-  }
-}
-
-std::vector<Ref<GameObject>> Objects(const std::vector<Button*>& buttons) {
-  std::vector<Ref<GameObject>> out;
-  for (Button* b : buttons) out.emplace_back(b->gameObject());
-  return out;
+  std::vector<std::pair<std::string, std::shared_ptr<Sprite>>> colours;
+  for (std::size_t k = 0; k < kColorNames.size(); ++k) colours.emplace_back(kColorNames[k], art.tokens[k]);
+  widgets::BuildTokenCarousel(c, "Carousel", {kInset, y, kContent, 300}, colours, menu, self);
 }
 
 // The long-lived objects and the local services the menu needs, once per run.
@@ -356,7 +171,7 @@ void Builder::Build() {
 void Builder::TopBar(Transform* root, MenuPage* menu) {
   GameObject* bar = Panel(root, "TopBar", {30, 1650, 1020, 240}, theme::kPanelDark, 40);
   Transform* t = bar->transform();
-  menu->profilepic = PictureFrame(t, "ProfileButton", {25, 25, 190, 190}, theme::kPanel);
+  menu->profilepic = widgets::PictureFrame(t, "ProfileButton", {25, 25, 190, 190}, theme::kPanel);
   GameObject* frame = menu->profilepic->transform()->parent()->gameObject();
   frame->AddComponent<Button>()->targetGraphic = frame->GetComponent<Image>();
   menu->userName = Label(t, "UserName", "", {240, 140, 430, 72}, theme::kHeadingSize, theme::kTextOnDark,
@@ -369,10 +184,10 @@ void Builder::TopBar(Transform* root, MenuPage* menu) {
                         TextAnchor::MiddleCenter, true);
   menu->xpLevel->bestFit = true;
   Label(t, "XPCaption", "LEVEL", {345, 76, 300, 40}, 26, theme::kTextOnDark, TextAnchor::MiddleLeft, true);
-  menu->xpValue = ExperienceBar(t, {345, 36, 400, 30}, theme::kBackground);
+  menu->xpValue = widgets::ProgressBar(t, "XPBar", {345, 36, 400, 30}, theme::kBackground);
 
   GameObject* coins = Panel(t, "Coins", {690, 140, 305, 72}, theme::kBackground, 36);
-  Coin(coins->transform(), {12, 11, 50, 50});
+  widgets::Coin(coins->transform(), {12, 11, 50, 50});
   menu->coinValue = Label(coins->transform(), "CoinValue", "", {70, 0, 160, 72}, theme::kBodySize, theme::kTextOnDark,
                           TextAnchor::MiddleRight, true);
   menu->coinValue->bestFit = true;
@@ -433,13 +248,13 @@ void Builder::Dock(Transform* root) {
 
 ProfileMenuController* Builder::Profile(Transform* root) {
   const float h = 1400;
-  auto [profile, self, card] = BuildPanel<ProfileMenuController>(root, "ProfilePanel", h, "Profile");
+  auto [profile, self, card] = widgets::BuildMenuPanel<ProfileMenuController>(root, "ProfilePanel", h, "Profile");
   Transform* c = card->transform();
 
   GameObject* statistics = GameObject::CreateUI("Statistics", c);
   statistics->SetActive(false);
   auto* page = statistics->AddComponent<StaticsPage>();
-  page->profilepic = PictureFrame(c, "PictureFrame", {370, 1010, 220, 220}, theme::kDivider);
+  page->profilepic = widgets::PictureFrame(c, "PictureFrame", {370, 1010, 220, 220}, theme::kDivider);
   page->userName = Label(c, "UserName", "", {kInset, 920, kContent, 80}, theme::kHeadingSize, theme::kText,
                          TextAnchor::MiddleCenter, true);
   page->userName->bestFit = true;
@@ -448,16 +263,16 @@ ProfileMenuController* Builder::Profile(Transform* root) {
   page->xpLevel = Label(badge->transform(), "XPLevel", "", {0, 0, 70, 70}, theme::kSmallSize, theme::kPrimaryText,
                         TextAnchor::MiddleCenter, true);
   page->xpLevel->bestFit = true;
-  page->xpValue = ExperienceBar(c, {242, 850, 280, 30}, theme::kDivider);
-  Coin(c, {562, 837, 56, 56});
+  page->xpValue = widgets::ProgressBar(c, "XPBar", {242, 850, 280, 30}, theme::kDivider);
+  widgets::Coin(c, {562, 837, 56, 56});
   page->coinValue = Label(c, "CoinValue", "", {628, 830, 220, 70}, theme::kBodySize, theme::kText, TextAnchor::MiddleLeft,
                           true);
 
-  Segmented tabs = SegmentedTrack(c, "Tabs", {kInset, 670, kContent, 110},
-                                  {{"Tab0", "VS MOBILE"}, {"Tab1", "VS MULTIPLAYER"}}, true);
+  ChoiceTrack tabs =
+      Choices(c, "Tabs", {kInset, 670, kContent, 110}, {{"Tab0", "VS MOBILE"}, {"Tab1", "VS MULTIPLAYER"}}, true);
   profile->tabScroller = TabSliderOn(tabs);
   profile->tabText = tabs.title;
-  profile->tabButtons = Objects(tabs.buttons);
+  profile->tabButtons = ObjectsOf(tabs.buttons);
   profile->tabScroller->onValueChanged.AddListener([self](float) {
     if (self) self->ControlTab();
   });
@@ -511,7 +326,7 @@ ProfileMenuController* Builder::Profile(Transform* root) {
 
 SettingsMenuController* Builder::SettingsPanel(Transform* root) {
   const float h = 1500;
-  auto [settings, self, card] = BuildPanel<SettingsMenuController>(root, "SettingsPanel", h, "Settings");
+  auto [settings, self, card] = widgets::BuildMenuPanel<SettingsMenuController>(root, "SettingsPanel", h, "Settings");
   Transform* c = card->transform();
 
   Caption(c, "SoundCaption", "SOUND", {kInset, 1270, kContent, 60});
@@ -519,21 +334,21 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
                          const char* onName, const char* offName) {
     Label(c, std::string(name) + "Label", label, {kInset, y, 300, 100}, theme::kBodySize, theme::kText,
           TextAnchor::MiddleLeft);
-    return SegmentedTrack(c, name, {kInset + 300, y, kContent - 300, 100}, {{onName, on}, {offName, off}}, true);
+    return Choices(c, name, {kInset + 300, y, kContent - 300, 100}, {{onName, on}, {offName, off}}, true);
   };
-  Segmented sound = soundSwitch("SoundSwitch", "Effects", 1150, "SOUND ON", "SOUND OFF", "SoundOnButton",
-                                "SoundOffButton");
+  ChoiceTrack sound = soundSwitch("SoundSwitch", "Effects", 1150, "SOUND ON", "SOUND OFF", "SoundOnButton",
+                                  "SoundOffButton");
   settings->soundTabScroller = TabSliderOn(sound);
   settings->soundTabText = sound.title;
-  settings->soundTabButtons = Objects(sound.buttons);
+  settings->soundTabButtons = ObjectsOf(sound.buttons);
   settings->soundTabScroller->onValueChanged.AddListener([self](float) {
     if (self) self->ControlSoundTab();
   });
-  Segmented music = soundSwitch("MusicSwitch", "Music", 1020, "MUSIC ON", "MUSIC OFF", "MusicOnButton",
-                                "MusicOffButton");
+  ChoiceTrack music = soundSwitch("MusicSwitch", "Music", 1020, "MUSIC ON", "MUSIC OFF", "MusicOnButton",
+                                  "MusicOffButton");
   settings->musicTabScroller = TabSliderOn(music);
   settings->musicTabText = music.title;
-  settings->musicTabButtons = Objects(music.buttons);
+  settings->musicTabButtons = ObjectsOf(music.buttons);
   settings->musicTabScroller->onValueChanged.AddListener([self](float) {
     if (self) self->ControlMusicTab();
   });
@@ -575,13 +390,13 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
                               theme::kDanger, theme::kTextOnDark);
   settings->nonSocialButton = logout;
   settings->nonSocialButtonText = widgets::ButtonLabel(logout);
-  PinToTop(card, h);
+  widgets::PinToTop(card, h);
   return settings;
 }
 
 PvMMenuController* Builder::PvM(Transform* root) {
   const float h = 1150;
-  auto [pvm, self, card] = BuildPanel<PvMMenuController>(root, "PvMPanel", h, "Play vs Computer");
+  auto [pvm, self, card] = widgets::BuildMenuPanel<PvMMenuController>(root, "PvMPanel", h, "Play vs Computer");
   Transform* c = card->transform();
 
   TwoOrFourPlayers(c, 760, pvm, self);
@@ -595,15 +410,15 @@ PvMMenuController* Builder::PvM(Transform* root) {
 
 OfflineMenuController* Builder::Offline(Transform* root) {
   const float h = 1560;
-  auto [offline, self, card] = BuildPanel<OfflineMenuController>(root, "OfflinePanel", h, "Pass & Play");
+  auto [offline, self, card] = widgets::BuildMenuPanel<OfflineMenuController>(root, "OfflinePanel", h, "Pass & Play");
   Transform* c = card->transform();
 
   Caption(c, "PlayersCaption", "PLAYERS", {kInset, 1300, kContent, 60});
-  Segmented count = SegmentedTrack(c, "PlayerCount", {kInset, 1170, kContent, theme::kButtonHeight},
-                                   {{"TwoPlayerButton", "2 PLAYERS"},
-                                    {"ThreePlayerButton", "3 PLAYERS"},
-                                    {"FourPlayerButton", "4 PLAYERS"}},
-                                   false);
+  ChoiceTrack count = Choices(c, "PlayerCount", {kInset, 1170, kContent, theme::kButtonHeight},
+                              {{"TwoPlayerButton", "2 PLAYERS"},
+                               {"ThreePlayerButton", "3 PLAYERS"},
+                               {"FourPlayerButton", "4 PLAYERS"}},
+                              false);
   offline->TwoPlayerButton = count.buttons[0];
   offline->ThreePlayerButton = count.buttons[1];
   offline->FourPlayerButton = count.buttons[2];
@@ -634,12 +449,8 @@ OfflineMenuController* Builder::Offline(Transform* root) {
     GameObject* holder = GameObject::CreateUI("Colors", row->transform());
     holder->rectTransform()->Place({0, 0}, {420, 0}, {420, 150}, {0, 0});
     offline->tokenHolders.emplace_back(holder->rectTransform());
-    GameObject* marker = Panel(holder->transform(), "Marker", {0, 0, 124, 124}, theme::kPrimary);
+    Image* marker = widgets::Ring(holder->transform(), "Marker", {0, 0, 124, 124}, theme::kPrimary, 9);
     marker->rectTransform()->Place({0, 0}, {62, 75}, {124, 124});
-    Image* ringImage = marker->GetComponent<Image>();
-    ringImage->shape = Image::Shape::Ring;
-    ringImage->outline = 9;
-    ringImage->raycastTarget = false;
     offline->selectionIndicators.emplace_back(marker->rectTransform());
     for (int i = 0; i < 4; ++i) {
       const auto j = static_cast<std::size_t>(i);
@@ -661,7 +472,7 @@ OfflineMenuController* Builder::Offline(Transform* root) {
 
 OnlineMultiMenuController* Builder::Online(Transform* root) {
   const float h = 1500;
-  auto [online, self, card] = BuildPanel<OnlineMultiMenuController>(root, "OnlinePanel", h, "Play Online");
+  auto [online, self, card] = widgets::BuildMenuPanel<OnlineMultiMenuController>(root, "OnlinePanel", h, "Play Online");
   Transform* c = card->transform();
   TwoOrFourPlayers(c, 1110, online, self);
   ColourCarousel(c, 650, art_, online, self);
@@ -677,7 +488,7 @@ OnlineMultiMenuController* Builder::Online(Transform* root) {
   online->rightBttn = arrow("RightButton", "\u25B6", kContent - 110);
   online->leftBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::LeftArrowButtonClicked));
   online->rightBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::RightArrowClicked));
-  Coin(f, {kContent / 2 - 130, 32, 56, 56});
+  widgets::Coin(f, {kContent / 2 - 130, 32, 56, 56});
   online->entryFeeText = Label(f, "Amount", "", {kContent / 2 - 60, 0, 240, theme::kButtonHeight}, theme::kHeadingSize,
                                theme::kText, TextAnchor::MiddleLeft, true);
 
@@ -686,7 +497,7 @@ OnlineMultiMenuController* Builder::Online(Transform* root) {
   Transform* p = prize->transform();
   Label(p, "Caption", "WINNER TAKES", {50, 0, 400, 110}, theme::kBodySize, theme::kTextOnDark, TextAnchor::MiddleLeft,
         true);
-  Coin(p, {480, 28, 54, 54});
+  widgets::Coin(p, {480, 28, 54, 54});
   online->winAmountText = Label(p, "Amount", "", {550, 0, 260, 110}, theme::kHeadingSize, theme::kTextOnDark,
                                 TextAnchor::MiddleLeft, true);
   online->winAmountText->bestFit = true;
@@ -715,7 +526,7 @@ void Builder::MatchMaking(Transform* root) {
   const float h = 1320;
   GameObject* shade = widgets::FullPanel(root, "MatchMakingPanel", theme::kShade);
   auto* panel = shade->AddComponent<MatchMakingPanelController>();
-  panel->animController = SlidingPanel(shade);
+  panel->animController = widgets::SlidingPanel(shade);
   panel->defaultImage = EmptySeatPicture();
   GameObject* card = Panel(shade->transform(), "Card", {0, 0, kCardWidth, h});
   card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, h});
@@ -732,7 +543,7 @@ void Builder::MatchMaking(Transform* root) {
   panel->closeButton = close->gameObject();
 
   GameObject* fee = Panel(c, "EntryFee", {kInset + 140, h - 270, kContent - 280, 90}, theme::kDivider, 45);
-  Coin(fee->transform(), {24, 17, 56, 56});
+  widgets::Coin(fee->transform(), {24, 17, 56, 56});
   panel->entryFeeTxt = Label(fee->transform(), "Text", "", {90, 0, kContent - 400, 90}, theme::kBodySize, theme::kText,
                              TextAnchor::MiddleCenter, true);
 

@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "match/CameraManager.h"
 #include "match/DiceManager.h"
 #include "match/GameBGManager.h"
@@ -18,9 +17,9 @@
 #include "match/MultiTouch.h"
 #include "match/PauseMenuPanelController.h"
 #include "match/RollingDie.h"
-#include "match/SlidePanel.h"
 #include "match/TimeKeeper.h"
 #include "match/TutorialManager.h"
+#include "shell/SlidePanel.h"
 #include "shell/Widgets.h"
 
 namespace qp {
@@ -381,12 +380,7 @@ void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
 template <class Banner>
 Banner* Builder::BuildBanner(Transform* overlay, const std::string& name, float y, Color color) {
   GameObject* root = widgets::Panel(overlay, name, {90, y, kW - 180, 120}, color);
-  auto* animator = root->AddComponent<Animator>();
-  auto* group = root->AddComponent<CanvasGroup>();
-  auto* slide = root->AddComponent<SlidePanel>();
-  slide->animator = animator;
-  slide->group = group;
-  slide->passThrough = true;
+  Animator* animator = widgets::SlidingPanel(root, true);
   auto* banner = root->AddComponent<Banner>();
   banner->animController = animator;
   banner->notificationText = widgets::Label(root->transform(), "Text", "", {30, 0, kW - 240, 120}, theme::kBodySize,
@@ -476,18 +470,8 @@ GameOverPanelController* Builder::BuildResult(Transform* overlay) {
   return result;
 }
 
-// A full-screen panel that slides in and out on its animator's triggers, taking touches only when in.
-Animator* SlidingPanel(Transform* overlay, const std::string& name) {
-  GameObject* root = widgets::FullPanel(overlay, name, theme::kShade);
-  auto* animator = root->AddComponent<Animator>();
-  auto* slide = root->AddComponent<SlidePanel>();
-  slide->animator = animator;
-  slide->group = root->AddComponent<CanvasGroup>();
-  return animator;
-}
-
 PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
-  Animator* animator = SlidingPanel(overlay, "PlayerDetails");
+  Animator* animator = widgets::SlidingShade(overlay, "PlayerDetails");
   GameObject* root = animator->gameObject();
   auto* details = root->AddComponent<PlayerDetailsPanelController>();
   details->animator = animator;
@@ -515,7 +499,7 @@ PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
 }
 
 PauseMenuPanelController* Builder::BuildPauseMenu(Transform* overlay, GameplayHUDManager* hud) {
-  Animator* animator = SlidingPanel(overlay, "PauseMenu");
+  Animator* animator = widgets::SlidingShade(overlay, "PauseMenu");
   GameObject* root = animator->gameObject();
   auto* menu = root->AddComponent<PauseMenuPanelController>();
   menu->animator = animator;

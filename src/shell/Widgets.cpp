@@ -84,4 +84,58 @@ Text* ButtonLabel(Button* button) {
   return label ? label->gameObject()->GetComponent<Text>() : nullptr;
 }
 
+Button* PanelButton(Transform* parent, const std::string& name, Rect rect, Color color, float corner) {
+  GameObject* go = Panel(parent, name, rect, color, corner);
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = go->GetComponent<Image>();
+  return button;
+}
+
+Text* Caption(Transform* parent, const std::string& name, const std::string& text, Rect rect) {
+  return Label(parent, name, text, rect, theme::kSmallSize, theme::kTextMuted, TextAnchor::MiddleLeft, true);
+}
+
+Image* Ring(Transform* parent, const std::string& name, Rect rect, Color color, float thickness) {
+  auto* ring = Panel(parent, name, rect, color)->GetComponent<Image>();
+  ring->shape = Image::Shape::Ring;
+  ring->outline = thickness;
+  ring->raycastTarget = false;
+  return ring;
+}
+
+void Coin(Transform* parent, Rect rect) {
+  GameObject* coin = Panel(parent, "CoinIcon", rect, theme::kCoin, rect.width / 2);
+  coin->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  Ring(coin->transform(), "Rim", {rect.width * 0.2f, rect.height * 0.2f, rect.width * 0.6f, rect.height * 0.6f},
+       theme::kYellowDark, 3);
+  coin->GetComponent<Image>()->raycastTarget = false;
+}
+
+Image* PictureFrame(Transform* parent, const std::string& name, Rect rect, Color frameColor) {
+  GameObject* frame = Panel(parent, name, rect, frameColor, 28);
+  Text* placeholder = Label(frame->transform(), "Placeholder", "\u263A", {0, 0, rect.width, rect.height},
+                            static_cast<int>(rect.height * 0.6f), theme::kTextMuted);
+  placeholder->raycastTarget = false;
+  GameObject* picture = GameObject::CreateUI("Picture", frame->transform());
+  picture->rectTransform()->Stretch(10, 10, 10, 10);
+  auto* image = picture->AddComponent<Image>();
+  image->color = Color::clear();
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  return image;
+}
+
+Image* ProgressBar(Transform* parent, const std::string& name, Rect rect, Color track) {
+  GameObject* bar = Panel(parent, name, rect, track, rect.height / 2);
+  GameObject* fill = GameObject::CreateUI("Fill", bar->transform());
+  fill->rectTransform()->Stretch();
+  auto* image = fill->AddComponent<Image>();
+  image->color = theme::kPrimary;
+  image->cornerRadius = rect.height / 2;
+  image->type = Image::Type::Filled;
+  image->fillMethod = Image::FillMethod::Horizontal;
+  image->fillAmount = 0;
+  return image;
+}
+
 }  // namespace qp::widgets

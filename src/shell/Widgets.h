@@ -2,6 +2,9 @@
 // Builders for the pieces every screen is made of, in the game's look (Theme.h). Each returns the
 // new object; positions use the RectTransform's Place/Stretch afterwards or the rectangle given here
 // (canvas units, x/y of the bottom-left corner inside the parent, anchored at the parent's bottom-left).
+// Larger pieces have headers of their own: SlidePanel.h (panels that slide in and out), MenuPanel.h
+// (a menu's card), ChoiceTrack.h (two or more choices on one track), TokenCarousel.h (the colour
+// chooser), and Call.h binds a control to a component's operation.
 
 #include <string>
 
@@ -31,5 +34,18 @@ InputField* Input(Transform* parent, const std::string& name, const std::string&
                   InputField::ContentType type = InputField::ContentType::Standard);
 // The label of a button built by TextButton.
 Text* ButtonLabel(Button* button);
+// A panel that is a button as a whole.
+Button* PanelButton(Transform* parent, const std::string& name, Rect rect, Color color, float corner);
+// A small bold heading in muted capitals over a group of controls.
+Text* Caption(Transform* parent, const std::string& name, const std::string& text, Rect rect);
+// A ring that marks a choice; it lets touches through to what it marks.
+Image* Ring(Transform* parent, const std::string& name, Rect rect, Color color, float thickness);
+// A coin: a gold disc with a darker rim ("CoinIcon"), letting touches through.
+void Coin(Transform* parent, Rect rect);
+// A picture frame whose picture (child "Picture") shows a placeholder until a download fills it.
+// Returns the picture, transparent until then.
+Image* PictureFrame(Transform* parent, const std::string& name, Rect rect, Color frameColor);
+// A rounded track with a horizontal fill (child "Fill", empty at first). Returns the fill.
+Image* ProgressBar(Transform* parent, const std::string& name, Rect rect, Color track);
 
 }  // namespace qp::widgets

@@ -1,4 +1,4 @@
-#include "lobby/TabHighlight.h"
+#include "shell/TabHighlight.h"
 
 #include <cmath>
 

@@ -29,9 +29,11 @@ class RoutineTest : public ::testing::Test {
 
 // The frame (1-based) on which a WaitForSeconds started before the first frame resumes.
 struct WaitCase {
+  const char* name;
   double dt;
   double seconds;
   long long expectedFrame;
+  friend void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WaitForSecondsTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
@@ -49,10 +51,13 @@ TEST_P(WaitForSecondsTest, ResumesOnTheFirstFrameAtOrAfterItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSteps, WaitForSecondsTest,
-                         ::testing::Values(WaitCase{1.0 / 30, 0.3, 9},  // exactly on a frame
-                                           WaitCase{0.1, 0.3, 3}, WaitCase{0.25, 0.3, 2},  // overshoots
-                                           WaitCase{1.0, 0.3, 1}, WaitCase{1.0 / 60, 0.51, 31},
-                                           WaitCase{0.1, 0.0, 1}));  // zero waits for the next frame
+                         ::testing::Values(WaitCase{"ExactlyOnAFrame", 1.0 / 30, 0.3, 9},
+                                           WaitCase{"TenthsOvershoot", 0.1, 0.3, 3},
+                                           WaitCase{"QuartersOvershoot", 0.25, 0.3, 2},
+                                           WaitCase{"OneLongFrame", 1.0, 0.3, 1},
+                                           WaitCase{"BetweenTwoFrames", 1.0 / 60, 0.51, 31},
+                                           WaitCase{"ZeroWaitsForTheNextFrame", 0.1, 0.0, 1}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RoutineTest, StartRunsToTheFirstWaitAndNestedRoutinesContinueTheCaller) {
   std::vector<std::string> steps;

@@ -20,6 +20,7 @@ struct LayoutCase {
   const char* name;
   Vector2 anchorMin, anchorMax, pivot, position, size;
   Rect expected;  // inside a 400 x 200 parent whose bottom-left corner is at (100, 100)
+  friend void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,17 @@
 #include "match/LudoBoardManager.h"
 #include "match/MatchObserver.h"
 #include "match/MatchRandom.h"
+#include "match/PlayerSettings.h"
 #include "match/TokenController.h"
 #include "platform/games/GamesService.h"
 #include "support/TestEngine.h"
+
+namespace qp {
+
+// Colours print by name in test output (a parameter, a failed comparison).
+inline void PrintTo(PlayerColor color, std::ostream* out) { *out << ColorName(color); }
+
+}  // namespace qp
 
 namespace qp::test {
 

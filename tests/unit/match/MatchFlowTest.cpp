@@ -227,6 +227,7 @@ struct ResultCase {
   std::vector<std::string> listed;
   bool didWin;
   std::optional<std::pair<std::string, std::string>> record;
+  friend void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MatchResultTest : public MatchFixture, public ::testing::WithParamInterface<ResultCase> {};

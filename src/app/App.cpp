@@ -33,6 +33,7 @@ std::unique_ptr<App> App::Create(AppOptions options, std::string* error) {
   engineOptions.clock = std::move(options.clock);
   engineOptions.audio = std::move(options.audio);
   engineOptions.consoleToStderr = options.consoleToStderr;
+  engineOptions.consoleSinks = std::move(options.consoleSinks);
   app->engine_ = std::make_unique<Engine>(std::move(engineOptions));
   Engine& engine = *app->engine_;
 

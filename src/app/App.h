@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "shell/Settings.h"
@@ -21,6 +22,7 @@ struct AppOptions {
   std::unique_ptr<Clock> clock;       // empty: the steady clock
   std::unique_ptr<AudioOutput> audio;
   bool consoleToStderr = true;
+  std::vector<std::shared_ptr<LogSink>> consoleSinks;  // more sinks of the console
 };
 
 class App {

@@ -338,7 +338,10 @@ bool TokenController::IsReplaying() const {
   return IsRunningCoroutine(kMoveReplayRoutine) || IsRunningCoroutine(kReturnReplayRoutine);
 }
 
-Node* TokenController::GetBoardNode() const { return targetNode ? targetNode.get() : currentNode.get(); }
+Node* TokenController::GetBoardNode() const {
+  // Outside a move `targetNode` may still hold the aim of a roll this token was not chosen for.
+  return IsMoving() && targetNode ? targetNode.get() : currentNode.get();
+}
 
 int TokenController::GetPlayerTurnID() const {
   if (assignedAIPlayer) return assignedAIPlayer->turnID;

@@ -23,6 +23,15 @@ std::vector<std::string> SplitList(const std::string& text) {
 // The checks CLI11 cannot express; empty when the options make a match.
 std::string Complete(SimOptions& o, bool playersGiven, const std::string& colorText, const std::string& colorsText,
                      const std::string& namesText) {
+  if (o.mode == GameMode::OnMulti) {
+    if (o.server.empty()) return "--mode onmulti needs --server URL";
+    if (o.players != 2 && o.players != 4) return "--mode onmulti is played by 2 or 4 players";
+    if (!colorText.empty() || !colorsText.empty() || !namesText.empty())
+      return "--color, --colors and --names are not for --mode onmulti: the devices choose at the table";
+    if (!o.dice.empty()) return "--dice is not for --mode onmulti: the server rolls";
+    return {};
+  }
+  if (!o.server.empty()) return "--server is for --mode onmulti";
   if (o.mode == GameMode::PvM) {
     if (!colorsText.empty() || !namesText.empty()) return "--colors and --names are for --mode offmulti";
     if (o.players != 2 && o.players != 4) return "--mode pvm is played by 2 or 4 players";
@@ -87,8 +96,18 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
   CLI::App cli{"quillop-sim: headless offline matches through the match engine, on a manual clock"};
   SimOptions o;
   std::string mode = "pvm", color, colors, names, dice, diceFile, human = "first";
-  cli.add_option("--mode", mode, "pvm (against the computer) or offmulti (players sharing a device)")
-      ->check(CLI::IsMember({"pvm", "offmulti"}));
+  cli.add_option("--mode", mode,
+                 "pvm (against the computer), offmulti (players sharing a device) or onmulti (devices at a "
+                 "public table of --server)")
+      ->check(CLI::IsMember({"pvm", "offmulti", "onmulti"}));
+  cli.add_option("--server", o.server, "onmulti: the game server's address, e.g. http://127.0.0.1:4321");
+  cli.add_option("--turn-seconds", o.turnSeconds, "onmulti: the devices' turn time")->check(CLI::Range(1.0, 600.0));
+  cli.add_option("--response-seconds", o.responseSeconds, "onmulti: the devices' response time")
+      ->check(CLI::Range(1.0, 600.0));
+  cli.add_option("--speed", o.speed, "onmulti: game time may run this many times faster than real time")
+      ->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--match-timeout", o.matchTimeout, "onmulti: real seconds a match may take")
+      ->check(CLI::Range(1.0, 86400.0));
   CLI::Option* players = cli.add_option("--players", o.players, "number of seats")->check(CLI::IsMember({2, 3, 4}));
   cli.add_option("--color", color, "PvM: the human's colour")->check(CLI::IsMember({"R", "B", "G", "Y"}));
   cli.add_option("--colors", colors, "OffMulti: colour codes in entry order, comma-separated");
@@ -113,10 +132,10 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
     outcome.message = e.what();
     return outcome;
   }
-  o.mode = mode == "pvm" ? GameMode::PvM : GameMode::OffMulti;
+  o.mode = mode == "pvm" ? GameMode::PvM : mode == "offmulti" ? GameMode::OffMulti : GameMode::OnMulti;
   o.human = human == "random" ? SimulatedHuman::Choice::Random : SimulatedHuman::Choice::First;
-  std::string problem = Complete(o, players->count() > 0, color, colors, names);
-  if (problem.empty() && !diceFile.empty()) {
+  std::string problem;
+  if (!diceFile.empty()) {
     constexpr std::uintmax_t kMaxDiceFile = 1 << 20;
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(diceFile, ec);
@@ -135,6 +154,7 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
     if (auto values = ParseDiceList(dice, &why)) o.dice = std::move(*values);
     else problem = (diceFile.empty() ? "--dice: " : "--dice-file: ") + why;
   }
+  if (problem.empty()) problem = Complete(o, players->count() > 0, color, colors, names);
   if (!problem.empty()) {
     outcome.exitCode = 2;
     outcome.message = problem;

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of quillop-sim: which offline match to play, how often, with which dice, and whether
-// to print the trace.
+// The command line of quillop-sim: which match to play (offline, or online between simulated devices
+// against a game server), how often, with which dice, and whether to print the trace.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +28,13 @@ struct SimOptions {
   // The display around the board is not needed to play (the die and the select buttons are pressed all
   // the same); it costs most of a frame, so the simulator leaves it out. Tests and benchmarks turn it on.
   bool display = false;
+  // OnMulti: the game server (and backend) all devices use, the turn and response times of their
+  // settings, and how many times faster than real time game time may run.
+  std::string server;
+  double turnSeconds = 30;
+  double responseSeconds = 10;
+  double speed = 10;
+  double matchTimeout = 300;  // real seconds a match may take
 };
 
 struct ParseOutcome {

@@ -1,7 +1,6 @@
 #include "app/sim/SimRunner.h"
 
 #include <ctime>
-#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "match/GameManager.h"
@@ -15,8 +14,6 @@ namespace qp::sim {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -24,105 +21,6 @@ double CpuSeconds() {
 }
 
 }  // namespace
-
-// Counts the rolls, writes the trace and passes every step on to the watcher.
-class SimRunner::Tracer : public MatchObserver {
- public:
-  Tracer(std::ostream& out, bool trace, RecordingBackendRequester& backend)
-      : out_(out), trace_(trace), backend_(backend) {}
-
-  void BeginMatch() {
-    resultSeen = false;
-    firstRequest_ = backend_.requests.size();
-  }
-
-  void OnMatchStart() override {
-    if (trace_) {
-      Json seats = Json::array();
-      const GameManager* match = GameManager::reference;
-      const LudoBoardManager* board = LudoBoardManager::reference;
-      for (int turn = 1; board && match && turn <= match->numPlayers; ++turn) {
-        for (const PlayerSeat* seat : board->Seats()) {
-          if (seat->turnID != turn) continue;
-          seats.push_back(Json{{"turn", turn}, {"name", seat->name}, {"color", ColorCode(seat->color)},
-                               {"type", TypeName(seat->type)}});
-        }
-      }
-      Write(Json{{"ev", "start"}, {"mode", match ? ModeName(match->currentGameMode) : ""}, {"seats", seats}});
-    }
-    if (watcher) watcher->OnMatchStart();
-  }
-  void OnRoll(int turnID, int value, bool repeat) override {
-    ++rolls;
-    if (trace_) Write(Json{{"ev", "roll"}, {"turn", turnID}, {"value", value}, {"repeat", repeat}});
-    if (watcher) watcher->OnRoll(turnID, value, repeat);
-  }
-  void OnPass(int turnID) override {
-    if (trace_) Write(Json{{"ev", "pass"}, {"turn", turnID}});
-    if (watcher) watcher->OnPass(turnID);
-  }
-  void OnMove(int turnID, const TokenController& token, std::string_view from, std::string_view to, int dice) override {
-    if (trace_) {
-      Write(Json{{"ev", "move"}, {"turn", turnID}, {"color", ColorCode(token.GetTokenColor())},
-                 {"token", token.GetTokenID()}, {"from", from}, {"to", to}, {"dice", dice}});
-    }
-    if (watcher) watcher->OnMove(turnID, token, from, to, dice);
-  }
-  void OnCapture(const TokenController& token, std::string_view at, std::string_view spawn) override {
-    if (trace_) {
-      Write(Json{{"ev", "capture"}, {"color", ColorCode(token.GetTokenColor())}, {"token", token.GetTokenID()},
-                 {"at", at}, {"spawn", spawn}});
-    }
-    if (watcher) watcher->OnCapture(token, at, spawn);
-  }
-  void OnFinish(int turnID) override {
-    if (trace_) Write(Json{{"ev", "finish"}, {"turn", turnID}});
-    if (watcher) watcher->OnFinish(turnID);
-  }
-  void OnEndTurn(int turnID, bool again) override {
-    if (trace_) Write(Json{{"ev", "endturn"}, {"turn", turnID}, {"again", again}});
-    if (watcher) watcher->OnEndTurn(turnID, again);
-  }
-  void OnTurn(int turnID) override {
-    if (trace_) Write(Json{{"ev", "turn"}, {"turn", turnID}});
-    if (watcher) watcher->OnTurn(turnID);
-  }
-  void OnAchievement(std::string_view id) override {
-    if (trace_) Write(Json{{"ev", "achievement"}, {"id", id}});
-    if (watcher) watcher->OnAchievement(id);
-  }
-  void OnResult(const MatchResult& result) override {
-    resultSeen = true;
-    if (trace_) {
-      Json record = nullptr;
-      for (std::size_t i = firstRequest_; i < backend_.requests.size(); ++i) {
-        const auto& r = backend_.requests[i];
-        if (r.apiKeyName != "SAVE_AI_GAME") continue;
-        record = Json::object();
-        for (const auto& [key, value] : r.fields) record[key] = value;
-      }
-      Write(Json{{"ev", "result"},
-                 {"header", result.header},
-                 {"body", result.body ? Json(*result.body) : Json(nullptr)},
-                 {"names", result.names},
-                 {"didWin", result.didWin},
-                 {"record", record}});
-    }
-    if (watcher) watcher->OnResult(result);
-  }
-
-  void Write(const Json& line) { out_ << line.dump() << '\n'; }
-
-  MatchObserver* watcher = nullptr;
-  long long rolls = 0;
-  bool resultSeen = false;
-
- private:
-  std::ostream& out_;
-  bool trace_;
-  RecordingBackendRequester& backend_;
-  std::size_t firstRequest_ = 0;
-};
 
 SimRunner::SimRunner(Engine& engine, std::shared_ptr<const BoardDefinition> board, SimOptions options,
                      std::ostream& out)
@@ -132,7 +30,17 @@ SimRunner::SimRunner(Engine& engine, std::shared_ptr<const BoardDefinition> boar
       games_(std::make_shared<LocalGamesService>()) {
   backend_->answerAtOnce = true;
   backend_->token = "simulated-session";
-  tracer_ = std::make_shared<Tracer>(out, options_.trace, *backend_);
+  tracer_ = std::make_shared<TraceWriter>(out, options_.trace, [backend = backend_.get(), this] {
+    // The result recorded with the backend during this match, if any.
+    TraceWriter::Json record = nullptr;
+    for (std::size_t i = firstRequest_; i < backend->requests.size(); ++i) {
+      const auto& r = backend->requests[i];
+      if (r.apiKeyName != "SAVE_AI_GAME") continue;
+      record = TraceWriter::Json::object();
+      for (const auto& [key, value] : r.fields) record[key] = value;
+    }
+    return record;
+  });
   auto random = std::make_shared<MatchRandom>(options_.seed);
   random->ForceDice(options_.dice);
   Services& services = engine_.services();
@@ -157,6 +65,7 @@ bool SimRunner::PlayMatch() {
   GameManager* match = GameManager::reference;
   if (!match) return false;
   tracer_->BeginMatch();
+  firstRequest_ = backend_->requests.size();
   if (options_.mode == GameMode::PvM) {
     match->SetGameData(GameMode::PvM, options_.players, options_.color);
   } else {
@@ -180,7 +89,7 @@ int SimRunner::Run(std::ostream& err) {
     }
   }
   const double cpu = CpuSeconds() - cpuStart;
-  tracer_->Write(Json{{"ev", "summary"},
+  tracer_->Write(TraceWriter::Json{{"ev", "summary"},
                       {"matches", played_},
                       {"rolls", tracer_->rolls},
                       {"cpuSeconds", cpu},

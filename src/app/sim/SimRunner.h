@@ -24,6 +24,7 @@
 #include <ostream>
 
 #include "app/sim/SimOptions.h"
+#include "app/sim/TraceWriter.h"
 #include "match/BackendRequester.h"
 #include "match/BoardDefinition.h"
 #include "match/MatchObserver.h"
@@ -60,13 +61,12 @@ class SimRunner {
   LocalGamesService& games() { return *games_; }
 
  private:
-  class Tracer;
-
   Engine& engine_;
   SimOptions options_;
   std::shared_ptr<RecordingBackendRequester> backend_;
   std::shared_ptr<LocalGamesService> games_;
-  std::shared_ptr<Tracer> tracer_;
+  std::shared_ptr<TraceWriter> tracer_;
+  std::size_t firstRequest_ = 0;  // the backend's first request of the current match
   int played_ = 0;
 };
 

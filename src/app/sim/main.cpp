@@ -1,8 +1,10 @@
-// quillop-sim: plays offline matches headless and prints their trace and a summary.
+// quillop-sim: plays matches headless (offline, or online between devices in this process) and prints
+// their trace and a summary.
 
 #include <cstdio>
 #include <iostream>
 
+#include "app/sim/OnlineSimRunner.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/SimRunner.h"
 #include "engine/Engine.h"
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
     else std::cerr << "quillop-sim: " << parsed.message << '\n';
     return parsed.exitCode;
   }
+  std::ios::sync_with_stdio(false);
+  if (parsed.options->mode == qp::GameMode::OnMulti) {
+    qp::sim::OnlineSimRunner online(std::move(*parsed.options), std::cout);
+    const int status = online.Run(std::cerr);
+    std::cout.flush();
+    return status;
+  }
   std::string error;
   auto board = qp::LoadBoardFile(std::filesystem::path(QUILLOP_RESOURCE_DIR) / "board.json", &error);
   if (!board) {
@@ -26,7 +35,6 @@ int main(int argc, char** argv) {
   engineOptions.consoleToStderr = false;
   engineOptions.resourceDir = QUILLOP_RESOURCE_DIR;
   qp::Engine engine(std::move(engineOptions));
-  std::ios::sync_with_stdio(false);
   qp::sim::SimRunner runner(engine, std::make_shared<const qp::BoardDefinition>(std::move(*board)),
                             std::move(*parsed.options), std::cout);
   const int status = runner.Run(std::cerr);

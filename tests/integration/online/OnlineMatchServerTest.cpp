@@ -1,0 +1,109 @@
+// Online matches between whole games (one App per device, in this process) at a public table of the
+// reference server: signed in as guests from the login screen, meeting through the PLAY ONLINE menu and
+// played to the result by simulated humans. Every device must see the same board after every move.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/sim/OnlineSimRunner.h"
+#include "engine/Engine.h"
+#include "engine/ui/Button.h"
+#include "match/GameManager.h"
+#include "support/ReferenceServer.h"
+
+namespace qp::test {
+namespace {
+
+class OnlineMatchServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ReferenceServerOptions options;
+    // The devices play many times faster than people do.
+    options.environment = {{"QUILLOP_SOCKET_EVENTS_PER_SECOND", "5000"}, {"QUILLOP_SOCKET_EVENT_BURST", "5000"}};
+    std::string error;
+    server = ReferenceServer::Start(options, &error);
+    ASSERT_TRUE(server) << error;
+  }
+
+  std::unique_ptr<sim::OnlineSimRunner> Devices(int players) {
+    sim::SimOptions o;
+    o.mode = GameMode::OnMulti;
+    o.players = players;
+    o.server = server->url();
+    o.seed = 5;
+    o.speed = 300;
+    o.matchTimeout = 120;
+    auto runner = std::make_unique<sim::OnlineSimRunner>(o, trace);
+    std::string error;
+    EXPECT_TRUE(runner->Boot(&error)) << error;
+    return runner;
+  }
+
+  // The headers the devices show, in device order.
+  static std::vector<std::string> Headers(const sim::OnlineSimRunner& devices) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < devices.deviceCount(); ++i) {
+      const auto& result = devices.trace(i).lastResult;
+      out.push_back(result ? result->header : "(none)");
+    }
+    return out;
+  }
+
+  std::unique_ptr<ReferenceServer> server;
+  std::ostringstream trace;
+};
+
+TEST_F(OnlineMatchServerTest, TwoSeatMatchesEndWithEveryDeviceOnTheSameBoardAfterEveryMove) {
+  auto devices = Devices(2);
+  for (int match = 0; match < 2; ++match) {
+    SCOPED_TRACE(match);
+    std::string error;
+    ASSERT_TRUE(devices->PlayMatch(&error)) << error;
+    const auto boards = devices->LastBoards();
+    ASSERT_GT(boards[0].size(), 20u) << "a whole match moves many tokens";
+    EXPECT_EQ(boards[0], boards[1]);
+    auto headers = Headers(*devices);
+    std::sort(headers.begin(), headers.end());
+    EXPECT_EQ(headers, (std::vector<std::string>{"Bad Luck", "Congratulations !"}));
+  }
+  EXPECT_EQ(server->Output().find("over its event rate"), std::string::npos);
+}
+
+TEST_F(OnlineMatchServerTest, AFourSeatMatchKeepsEveryBoardTheSameToTheEnd) {
+  auto devices = Devices(4);
+  std::string error;
+  ASSERT_TRUE(devices->PlayMatch(&error)) << error;
+  const auto boards = devices->LastBoards();
+  for (std::size_t i = 1; i < boards.size(); ++i) EXPECT_EQ(boards[i], boards[0]) << "device " << i;
+  auto headers = Headers(*devices);
+  EXPECT_EQ(std::count(headers.begin(), headers.end(), "Congratulations !"), 1);
+  EXPECT_EQ(std::count(headers.begin(), headers.end(), "Bad Luck"), 3);
+}
+
+TEST_F(OnlineMatchServerTest, APlayerWhoLeavesATwoSeatMatchGivesTheOtherTheWin) {
+  auto devices = Devices(2);
+  devices->BeginMatch();
+  std::string error;
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->InMatch(0) && devices->InMatch(1); }, &error)) << error;
+  // Some moves first, then the second device's player leaves from the pause menu.
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->LastBoards()[1].size() >= 6; }, &error)) << error;
+  Engine& leaver = devices->engine(1);
+  {
+    CurrentEngineScope scope(leaver);
+    ASSERT_TRUE(leaver.eventSystem().Press("GameplayCanvas/TopBar/PauseButton"));
+  }
+  // Once the pause menu has slid in, its leave button takes the press.
+  ASSERT_TRUE(devices->RunUntil(
+      [&] {
+        CurrentEngineScope scope(leaver);
+        return leaver.eventSystem().Press("OverlayCanvas/PauseMenu/Card/Leave");
+      },
+      &error))
+      << error;
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->MatchOver(); }, &error)) << error;
+  EXPECT_EQ(Headers(*devices), (std::vector<std::string>{"Congratulations !", "Bad Luck"}));
+}
+
+}  // namespace
+}  // namespace qp::test

@@ -90,9 +90,12 @@ class LobbyServerFixture : public LobbyFixture {
     ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; })) << Alert() << server->Output();
     WaitForTheStrip();
   }
+  // The menu's own calls (the picture, the statistics that refresh the strip) have all answered, so a
+  // test that edits the stored balance afterwards is not overwritten by a late answer.
   void WaitForTheStrip() {
     Settle(2.2);
     ASSERT_TRUE(Until([&] { return !Loading::Instance->isShown(); })) << "the picture's download ends the wait";
+    ASSERT_TRUE(Until([&] { return backend::HttpClientOf(t.engine()).pending() == 0; })) << "the menu's calls answered";
   }
   // Sends a call as a screen does and waits for its answer.
   Answer Call(Web* web) {

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -68,7 +69,19 @@ bool ScriptRunner::ReadFile(const std::filesystem::path& file, std::vector<std::
 }
 
 void ScriptRunner::Frame() {
-  if (realStart_ < 0) realStart_ = RealNow();
+  if (realStart_ < 0) realStart_ = lastFrame_ = RealNow();
+  if (options_.realTime) {
+    // Frames at least `dt` apart (so a wait always ends), and up to a quarter of a second each, so that
+    // game time keeps up with the real clock on a machine that is busy.
+    const double wait = lastFrame_ + options_.dt - RealNow();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    const double now = RealNow();
+    const double dt = std::min(0.25, now - lastFrame_);
+    lastFrame_ = now;
+    engine_.Step(dt);
+    gameElapsed_ += dt;
+    return;
+  }
   engine_.Step(options_.dt);
   gameElapsed_ += options_.dt;
   // Game time never runs more than `speed` times ahead of real time, so the network keeps up.
@@ -259,6 +272,18 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
   }
   if (command == "expect-hidden") {
     if (Visible(rest)) return *why = rest + " is shown", false;
+    return true;
+  }
+  if (command == "signal") {
+    if (rest.empty()) return *why = "needs a file name", false;
+    if (!std::ofstream(options_.outputDir / rest)) return *why = "could not write " + rest, false;
+    return true;
+  }
+  if (command == "wait-file") {
+    double limit = 60;
+    if (first.empty() || (!second.empty() && !ParseSeconds(second, &limit))) return *why = "needs NAME [SECONDS]", false;
+    const std::filesystem::path file = options_.outputDir / first;
+    if (!RunUntil([&] { return std::filesystem::exists(file); }, limit)) return *why = first + " did not appear", false;
     return true;
   }
   if (command == "screenshot") {

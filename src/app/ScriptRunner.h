@@ -19,6 +19,10 @@
 //   expect-contains PATH TEXT          ... contains TEXT
 //   expect-visible PATH / expect-hidden PATH
 //   screenshot FILE                    save a PNG of the window (relative to the script's output folder)
+//   signal NAME                        create the empty file NAME in the output folder, for a test that
+//                                      drives several games and waits for this one to reach a point
+//   wait-file NAME [SECONDS]           run until the file NAME exists in the output folder (a test's
+//                                      go-ahead; default at most 60 s)
 //
 // A failing command stops the script with its line number and the reason.
 
@@ -38,6 +42,10 @@ class ScriptRunner {
   struct Options {
     double dt = 1.0 / 60.0;   // game time per frame
     double speed = 1.0;       // game time runs at most this many times faster than real time
+    // Each frame advances by the real time since the last one (frames at least `dt` apart, each at
+    // most 0.25 s), so game time keeps pace with a server's real clock however slow the frames;
+    // `speed` is then unused.
+    bool realTime = false;
     std::filesystem::path outputDir = ".";
   };
 
@@ -59,6 +67,7 @@ class ScriptRunner {
   Engine& engine_;
   Options options_;
   double realStart_ = -1;
+  double lastFrame_ = -1;
   double gameElapsed_ = 0;
 };
 

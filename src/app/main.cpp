@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Quillop: Ludo with friends"};
   std::string dataDir, resources, script, output = ".", size = "540x960";
   std::vector<std::string> sets;
-  bool headless = false, software = false, mute = false;
-  double speed = 1.0;
+  bool headless = false, software = false, mute = false, realTime = false;
+  double speed = 1.0, frameRate = 60;
   std::string dice;
   cli.add_option("--data-dir", dataDir, "folder for preferences, the secure store, logs and caches");
   cli.add_option("--resources", resources, "the game's resources folder");
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "run a UI script (headless unless --window is given with --show)");
   cli.add_option("--output", output, "folder for the script's screenshots");
   cli.add_option("--speed", speed, "scripts: game time may run this many times faster than real time");
+  cli.add_option("--frame-rate", frameRate, "scripts: frames per second of game time");
+  cli.add_flag("--real-time", realTime, "scripts: game time follows the real clock, frame by frame");
   cli.add_option("--dice", dice, "testing aid: the die's first values, comma-separated (1 to 6), then the random die")
       ->type_name("V,V,...");
   CLI11_PARSE(cli, argc, argv);
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     return Fail("--window needs WIDTHxHEIGHT, got \"" + size + "\"", 2);
   }
   if (!(speed > 0 && speed <= 1000)) return Fail("--speed needs a number above 0", 2);
+  if (!(frameRate >= 10 && frameRate <= 240)) return Fail("--frame-rate needs a number from 10 to 240", 2);
   windowOptions.headless = headless || !script.empty();
   windowOptions.software = software;
 
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
   if (!script.empty()) {
     std::vector<std::string> lines;
     if (!qp::ScriptRunner::ReadFile(script, &lines, &error)) return Fail(error, 2);
-    qp::ScriptRunner runner(engine, {1.0 / 60.0, speed, output});
+    qp::ScriptRunner runner(engine, {1.0 / frameRate, speed, realTime, output});
     bool ok = runner.Run(lines, &error);
     engine.SetRenderer(nullptr);
     if (!ok) return Fail(script + ": " + error);

@@ -168,6 +168,7 @@ void ReferenceServer::Reap(std::chrono::milliseconds grace) {
 void ReferenceServer::Stop() {
   if (!running()) return;
   ::kill(pid_, SIGTERM);
+  ::kill(pid_, SIGCONT);  // a paused server must run to hear it
   Reap(std::chrono::seconds(5));
 }
 
@@ -175,6 +176,14 @@ void ReferenceServer::Kill() {
   if (!running()) return;
   ::kill(pid_, SIGKILL);
   Reap(std::chrono::seconds(5));
+}
+
+void ReferenceServer::Pause() {
+  if (running()) ::kill(pid_, SIGSTOP);
+}
+
+void ReferenceServer::Resume() {
+  if (running()) ::kill(pid_, SIGCONT);
 }
 
 bool ReferenceServer::Restart(std::string* error) {

@@ -68,6 +68,10 @@ class ReferenceServer {
   void Stop();
   // Kills it at once, as a crash would.
   void Kill();
+  // Stops it where it stands (SIGSTOP) and lets it go on (SIGCONT), as a server that hangs for a while:
+  // its sockets stay open and nothing it was sent is lost.
+  void Pause();
+  void Resume();
   // Starts it again on the same port and data folder (a server that comes back). False, with the
   // reason, when it does not come up.
   bool Restart(std::string* error);

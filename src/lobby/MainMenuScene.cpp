@@ -524,23 +524,11 @@ std::shared_ptr<Sprite> EmptySeatPicture() {
 
 void Builder::MatchMaking(Transform* root) {
   const float h = 1320;
-  GameObject* shade = widgets::FullPanel(root, "MatchMakingPanel", theme::kShade);
-  auto* panel = shade->AddComponent<MatchMakingPanelController>();
-  panel->animController = widgets::SlidingPanel(shade);
+  auto [panel, self, card] = widgets::BuildMenuPanel<MatchMakingPanelController>(
+      root, "MatchMakingPanel", h, "Finding players", &MatchMakingPanelController::LeaveRoomButton);
   panel->defaultImage = EmptySeatPicture();
-  GameObject* card = Panel(shade->transform(), "Card", {0, 0, kCardWidth, h});
-  card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {kCardWidth, h});
+  panel->closeButton = card->transform()->Find("CloseButton")->gameObject();
   Transform* c = card->transform();
-  Label(c, "Title", "Finding players", {kInset, h - 140, kContent - 120, 100}, theme::kTitleSize, theme::kText,
-        TextAnchor::MiddleLeft, true);
-  Ref<MatchMakingPanelController> self(panel);
-  Button* close = TextButton(c, "CloseButton", "\u2715", {kCardWidth - 150, h - 140, 100, 100}, theme::kDivider,
-                             theme::kText, theme::kHeadingSize);
-  close->onClick.AddListener([self] {
-    lobby::ClickSound();
-    if (self) self->LeaveRoom();
-  });
-  panel->closeButton = close->gameObject();
 
   GameObject* fee = Panel(c, "EntryFee", {kInset + 140, h - 270, kContent - 280, 90}, theme::kDivider, 45);
   widgets::Coin(fee->transform(), {24, 17, 56, 56});

@@ -97,6 +97,11 @@ void MatchMakingPanelController::LeaveRoom() {
   CloseMatchMakingPanel();
 }
 
+void MatchMakingPanelController::LeaveRoomButton() {
+  shell::ClickSound();
+  LeaveRoom();
+}
+
 void MatchMakingPanelController::InitialSetUp() {
   auto reset = [this](const std::vector<Ref<Text>>& names, const std::vector<Ref<Text>>& levels,
                       const std::vector<Ref<Image>>& pictures, const std::vector<Ref<GameObject>>& groups) {

@@ -66,8 +66,9 @@ class MatchMakingPanelController : public MonoBehaviour, public MatchMakingTarge
   void CloseMenu() override;
   void CloseMatchMakingPanel() override;
 
-  // The close button and the end of the countdown.
+  // The end of the countdown, and the close button after its click (LeaveRoomButton).
   void LeaveRoom();
+  void LeaveRoomButton();
   void StartTimer(float totalTime);
   void StopTimer();
   // Minutes and seconds within the hour, two digits each: 127.4 s read "02 : 07".

@@ -1,7 +1,8 @@
 #pragma once
 // A menu's panel as every menu screen has it (settings, profile, the set-ups, the online menus): a
 // shade that slides in on "Show" and out on "Close", carrying the menu's controller, and on it a
-// centred card with the menu's title and a close button bound to the controller's `CloseMenu`. The
+// centred card with the menu's title and a close button bound to the controller's `CloseMenu` (or the
+// operation given as `close`). The
 // controller `T` gets the animator as its `animController`. `PinToTop` lets a card change its height
 // under its contents (a card fitted by a `StackLayout`).
 
@@ -26,7 +27,8 @@ struct MenuPanel {
 };
 
 template <class T>
-MenuPanel<T> BuildMenuPanel(Transform* root, const std::string& name, float height, const std::string& title) {
+MenuPanel<T> BuildMenuPanel(Transform* root, const std::string& name, float height, const std::string& title,
+                            void (T::*close)() = &T::CloseMenu) {
   GameObject* panel = FullPanel(root, name, theme::kShade);
   auto* controller = panel->AddComponent<T>();
   controller->animController = SlidingPanel(panel);
@@ -37,7 +39,7 @@ MenuPanel<T> BuildMenuPanel(Transform* root, const std::string& name, float heig
   Ref<T> self(controller);
   TextButton(card->transform(), "CloseButton", "\u2715", {kCardWidth - 150, height - 140, 100, 100}, theme::kDivider,
              theme::kText, theme::kHeadingSize)
-      ->onClick.AddListener(Call(self, &T::CloseMenu));
+      ->onClick.AddListener(Call(self, close));
   return {controller, self, card};
 }
 

@@ -1,5 +1,6 @@
 // Arbitrary event texts handed to SocketManager's response handlers in a running engine: no handler may
-// crash, leak or keep growing, whatever the server sends.
+// crash, leak or keep growing, whatever the server sends. The matchmaking panel is the handlers'
+// matchmaking target, so table reports are redrawn too.
 //
 // Input: one byte choosing the handler, one byte of match state (bit 0: the membership switch on, bit 1:
 // the match in GAMEPLAY, bit 2: the match objects exist, bit 3: it is the local seat's turn), then the
@@ -18,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "online/GameServerTransport.h"
+#include "online/MatchMakingPanelController.h"
 #include "online/SocketManager.h"
 #include "shell/Settings.h"
 #include "support/ScriptedEngine.h"
@@ -63,6 +65,7 @@ struct Harness {
     db.PutString(Database::Key::GAME_ID, "g-1");
     manager = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
     manager->targets.match = match;
+    GameObject::Create("MatchMakingPanel")->AddComponent<MatchMakingPanelController>();
     engine->Step(0.1);
     engine->Step(0.1);
     if (!manager->IsSocketConnected()) std::abort();

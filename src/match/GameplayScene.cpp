@@ -276,67 +276,66 @@ InfoHolder Builder::BuildSeat(Transform* parent, const std::string& name, const 
   return seat;
 }
 
-// An online seat: the picture in its turn ring on the outer side, name, level and token beside it, the
-// arrow and the die place on the side facing the middle of the screen, the automatic-turn dots under
-// the picture.
+// An online seat: the name across the top; below it the picture in its turn ring on the outer side, the
+// level, the token and the automatic-turn dots beside it, then the arrow and the die place on the side
+// facing the middle of the screen.
 InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& name, const SlotPlace& place) {
-  constexpr float kRing = 150, kPicture = 124, kPlace = 165, kDot = 18, kDotGap = 28;
+  constexpr float kRing = 140, kPicture = 96, kPlace = 170, kDot = 16, kDotGap = 22, kInfo = 125;
+  constexpr float kRingY = 22, kPlaceY = 4;
   InfoHolderOnline seat;
   GameObject* panel = widgets::Panel(parent, name, place.rect, theme::kPanelDark);
   const bool left = place.side == Side::Left;
   const float w = place.rect.width;
   // x of a child `width` wide, `x` from the panel's outer edge.
   auto X = [&](float x, float width) { return left ? x : w - x - width; };
+  auto ring = [&](const char* ringName, float outline, Color color) {
+    GameObject* go = GameObject::CreateUI(ringName, panel->transform());
+    go->rectTransform()->Place({0, 0}, {X(14, kRing), kRingY}, {kRing, kRing}, {0, 0});
+    auto* image = go->AddComponent<Image>();
+    image->shape = Image::Shape::Ring;
+    image->outline = outline;
+    image->color = color;
+    return image;
+  };
   seat.infoPanel = panel;
+  seat.nameText = widgets::Label(panel->transform(), "Name", "", {16, 178, w - 32, 46}, theme::kBodySize,
+                                 theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
+  seat.nameText->bestFit = true;
+  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
 
-  GameObject* track = GameObject::CreateUI("RingTrack", panel->transform());
-  track->rectTransform()->Place({0, 0}, {X(12, kRing), 52}, {kRing, kRing}, {0, 0});
-  auto* trackImage = track->AddComponent<Image>();
-  trackImage->shape = Image::Shape::Ring;
-  trackImage->outline = 10;
-  trackImage->color = Color{1, 1, 1, 0.12f};
-  GameObject* ring = GameObject::CreateUI("TurnRing", panel->transform());
-  ring->rectTransform()->Place({0, 0}, {X(12, kRing), 52}, {kRing, kRing}, {0, 0});
-  seat.timerImage = ring->AddComponent<Image>();
-  seat.timerImage->shape = Image::Shape::Ring;
-  seat.timerImage->outline = 10;
-  seat.timerImage->color = theme::kPrimary;
+  GameObject* picture = GameObject::CreateUI("Picture", panel->transform());
+  picture->rectTransform()->Place({0, 0}, {X(14 + (kRing - kPicture) / 2, kPicture), kRingY + (kRing - kPicture) / 2},
+                                  {kPicture, kPicture}, {0, 0});
+  seat.profileImage = picture->AddComponent<Image>();
+  seat.profileImage->sprite = art_.avatar;
+  seat.profileImage->preserveAspect = true;
+  seat.profileButton = picture->AddComponent<Button>();
+  seat.profileButton->targetGraphic = seat.profileImage;
+  // A downloaded picture is square: the frame rounds it off.
+  ring("Frame", (kRing - kPicture) / 2, theme::kPanelDark);
+  ring("RingTrack", 9, Color{1, 1, 1, 0.14f});
+  seat.timerImage = ring("TurnRing", 9, theme::kPrimary);
   seat.timerImage->type = Image::Type::Filled;
   seat.timerImage->fillMethod = Image::FillMethod::Radial360;
   seat.timerImage->fillOrigin = 2;
   seat.timerImage->fillAmount = 0;
 
-  GameObject* picture = GameObject::CreateUI("Picture", panel->transform());
-  picture->rectTransform()->Place({0, 0}, {X(12 + (kRing - kPicture) / 2, kPicture), 52 + (kRing - kPicture) / 2},
-                                  {kPicture, kPicture}, {0, 0});
-  seat.profileImage = picture->AddComponent<Image>();
-  seat.profileImage->shape = Image::Shape::Ellipse;
-  seat.profileImage->sprite = art_.avatar;
-  seat.profileImage->preserveAspect = true;
-  seat.profileButton = picture->AddComponent<Button>();
-  seat.profileButton->targetGraphic = seat.profileImage;
-
-  const float infoW = 150;
-  seat.nameText = widgets::Label(panel->transform(), "Name", "", {X(174, infoW), 150, infoW, 56}, theme::kBodySize,
-                                 theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
-  seat.nameText->bestFit = true;
-  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
-  seat.levelText = widgets::Label(panel->transform(), "Level", "", {X(174, infoW), 106, infoW, 42}, theme::kSmallSize,
+  seat.levelText = widgets::Label(panel->transform(), "Level", "", {X(166, kInfo), 118, kInfo, 40}, theme::kSmallSize,
                                   theme::kDivider, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
   GameObject* token = GameObject::CreateUI("Token", panel->transform());
-  token->rectTransform()->Place({0, 0}, {X(174, 60), 40}, {60, 60}, {0, 0});
+  token->rectTransform()->Place({0, 0}, {X(166, 50), 62}, {50, 50}, {0, 0});
   seat.tokenImage = token->AddComponent<Image>();
   seat.tokenImage->preserveAspect = true;
 
+  const float dotsW = (GameManager::kAutoTurns - 1) * kDotGap + kDot + 16;
   GameObject* dots = GameObject::CreateUI("AutoTurns", panel->transform());
-  dots->rectTransform()->Place({0, 0}, {X(12, kRing), 10}, {kRing, 30}, {0, 0});
-  GameObject* dotsBack = widgets::Panel(dots->transform(), "Background", {0, 0, kRing, 30}, Color{0, 0, 0, 0.25f}, 15);
+  dots->rectTransform()->Place({0, 0}, {X(160, dotsW), 20}, {dotsW, 28}, {0, 0});
+  GameObject* dotsBack = widgets::Panel(dots->transform(), "Background", {0, 0, dotsW, 28}, Color{0, 0, 0, 0.25f}, 14);
   seat.autoTurnIndicatorHolder = dots;
   seat.autoTurnIndicatorBGHolder = dotsBack;
-  const float first = (kRing - (GameManager::kAutoTurns - 1) * kDotGap - kDot) / 2;
   for (int i = 0; i < GameManager::kAutoTurns; ++i) {
     GameObject* dot = GameObject::CreateUI("Dot" + std::to_string(i), dots->transform());
-    dot->rectTransform()->Place({0, 0}, {first + i * kDotGap, 6}, {kDot, kDot}, {0, 0});
+    dot->rectTransform()->Place({0, 0}, {8 + i * kDotGap, 6}, {kDot, kDot}, {0, 0});
     auto* image = dot->AddComponent<Image>();
     image->shape = Image::Shape::Ellipse;
     image->color = theme::kPrimary;
@@ -344,11 +343,11 @@ InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& 
   }
 
   GameObject* dicePlace = GameObject::CreateUI("DicePlace", panel->transform());
-  dicePlace->rectTransform()->Place({0, 0}, {X(w - 12 - kPlace, kPlace), (kSeatH - kPlace) / 2}, {kPlace, kPlace}, {0, 0});
+  dicePlace->rectTransform()->Place({0, 0}, {X(w - 14 - kPlace, kPlace), kPlaceY}, {kPlace, kPlace}, {0, 0});
   seat.diceHolderImage = dicePlace->AddComponent<Image>();
   seat.diceParent = dicePlace->rectTransform();
   Text* arrow = widgets::Label(panel->transform(), "Arrow", left ? "\u25B6" : "\u25C0",
-                               {X(w - 12 - kPlace - 44, 40), (kSeatH - 60) / 2, 40, 60}, 44, theme::kPrimary);
+                               {X(w - 14 - kPlace - 40, 36), kPlaceY + (kPlace - 60) / 2, 36, 60}, 40, theme::kPrimary);
   seat.indicatorArrow = arrow->gameObject();
   return seat;
 }

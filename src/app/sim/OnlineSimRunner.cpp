@@ -18,6 +18,7 @@
 #include "match/MatchRandom.h"
 #include "match/SimulatedHuman.h"
 #include "online/SocketManager.h"
+#include "render/Window.h"
 
 namespace qp::sim {
 
@@ -88,6 +89,9 @@ struct OnlineSimRunner::Device {
   double nextTry = 0;
   std::string userId;
   std::vector<std::string> boards;  // this match's board lines
+  std::unique_ptr<render::Window> window;  // with --screenshots
+  int shots = 0;                           // pictures taken in this match
+  double resultAt = 0;                     // game time the result arrived
 
   Engine& engine() { return app->engine(); }
 };
@@ -144,6 +148,14 @@ bool OnlineSimRunner::Boot(std::string* error) {
       return false;
     }
     GameObject::Create("SimulatedHuman")->AddComponent<SimulatedHuman>()->choice = options_.human;
+    if (!options_.screenshots.empty()) {
+      render::WindowOptions look;
+      look.headless = true;
+      look.software = true;
+      device->window = render::Window::Open(look, error);
+      if (!device->window) return false;
+      std::filesystem::create_directories(options_.screenshots);
+    }
     device->app->Start();
     devices_.push_back(std::move(device));
   }
@@ -200,7 +212,15 @@ void OnlineSimRunner::Drive(Device& device) {
       }
       break;
     case Step::Playing:
-      if (device.trace->resultSeen) device.step = Step::Done;
+      // Pictures early in the match, midway and of the result.
+      if (device.window && ((device.shots == 0 && device.boards.size() >= 2) ||
+                            (device.shots == 1 && device.boards.size() >= 40) ||
+                            (device.shots < 3 && device.trace->resultSeen && now > device.resultAt + 3))) {
+        Screenshot(device, device.trace->resultSeen ? "result" : device.shots == 0 ? "early" : "midway");
+        device.shots = device.trace->resultSeen ? 3 : device.shots + 1;
+      }
+      if (device.trace->resultSeen && device.resultAt == 0) device.resultAt = now;
+      if (device.trace->resultSeen && (!device.window || device.shots >= 3)) device.step = Step::Done;
       break;
     case Step::Done:
       break;
@@ -209,6 +229,16 @@ void OnlineSimRunner::Drive(Device& device) {
       else TryPress(engine, kResultMenuButton);
       break;
   }
+}
+
+void OnlineSimRunner::Screenshot(Device& device, const std::string& moment) {
+  Engine& engine = device.engine();
+  engine.SetRenderer(device.window.get());
+  engine.Step(0);
+  engine.SetRenderer(nullptr);
+  const std::string name = "match" + std::to_string(played_ + 1) + "-device" + std::to_string(device.index + 1) + "-" +
+                           moment + ".png";
+  device.window->Screenshot(std::filesystem::path(options_.screenshots) / name, 1);
 }
 
 bool OnlineSimRunner::BoardsAgree(std::string* error) const {
@@ -233,6 +263,8 @@ void OnlineSimRunner::BeginMatch() {
     CurrentEngineScope scope(device->engine());
     device->boards.clear();
     device->trace->BeginMatch();
+    device->shots = 0;
+    device->resultAt = 0;
     if (device->step == Device::Step::Done) device->step = Device::Step::BackToMenu;
   }
   realStart_ = RealSeconds();

@@ -68,6 +68,7 @@ class OnlineSimRunner {
  private:
   struct Device;
   void Drive(Device& device);
+  void Screenshot(Device& device, const std::string& moment);
   bool BoardsAgree(std::string* error) const;
 
   SimOptions options_;

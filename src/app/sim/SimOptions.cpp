@@ -108,6 +108,8 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv) {
       ->check(CLI::Range(1.0, 1000.0));
   cli.add_option("--match-timeout", o.matchTimeout, "onmulti: real seconds a match may take")
       ->check(CLI::Range(1.0, 86400.0));
+  cli.add_option("--screenshots", o.screenshots,
+                 "onmulti: save every device's screen early, midway and at the result of each match in this folder");
   CLI::Option* players = cli.add_option("--players", o.players, "number of seats")->check(CLI::IsMember({2, 3, 4}));
   cli.add_option("--color", color, "PvM: the human's colour")->check(CLI::IsMember({"R", "B", "G", "Y"}));
   cli.add_option("--colors", colors, "OffMulti: colour codes in entry order, comma-separated");

@@ -35,6 +35,7 @@ struct SimOptions {
   double responseSeconds = 10;
   double speed = 10;
   double matchTimeout = 300;  // real seconds a match may take
+  std::string screenshots;    // a folder for pictures of every device's screen during each match
 };
 
 struct ParseOutcome {

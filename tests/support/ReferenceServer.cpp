@@ -53,6 +53,12 @@ bool ReferenceServer::Launch(std::chrono::milliseconds timeout, std::string* err
   env["QUILLOP_SERVER_DATA"] = data_.path().string();
   // The game's tests sign with the development keys, as the game does without settings.
   env["QUILLOP_DEVELOPMENT_KEYS"] = "1";
+  if (!options_.testDice.empty()) {
+    std::string dice;
+    for (int value : options_.testDice) dice += (dice.empty() ? "" : ",") + std::to_string(value);
+    env["QUILLOP_TEST_DICE"] = dice;
+    env["QUILLOP_ALLOW_TEST_DICE"] = "1";
+  }
   for (const auto& [name, value] : options_.environment) env[name] = value;
   std::vector<std::string> envStrings;
   for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);

@@ -39,6 +39,10 @@ struct ReferenceServerOptions {
   // More environment for the server (QUILLOP_* settings); QUILLOP_PORT, QUILLOP_HOST and
   // QUILLOP_SERVER_DATA are set by the helper unless given here.
   std::map<std::string, std::string> environment;
+  // Forced dice for short, predictable matches: the rolls of every match the server runs take these
+  // values in order (all seats counted together), then its own derivation. Sets QUILLOP_TEST_DICE
+  // and QUILLOP_ALLOW_TEST_DICE=1; the server warns at start and records such rolls as forced.
+  std::vector<int> testDice;
   std::chrono::milliseconds startTimeout{30000};
   // Lines of output kept.
   std::size_t keptLines = 400;

@@ -1,7 +1,8 @@
 // Load benchmark of the game server: concurrent four-seat matches played by socket.io-client bots
 // (in this process) against one server process, in rounds that alternate a realistic pace and a
-// flat-out pace. Each bot plays its seat as the game does: roll, move a token the board allows,
-// roll again after a six, end the turn; a finished match is followed by a new room. Relay latency
+// flat-out pace. Each bot plays its seat as the game does: asks for a roll (the server draws it and
+// follows the board), moves its first token the rules allow, rolls again when the rules give it
+// another roll, ends its turn; a finished match is followed by a new room. Relay latency
 // is the time from a bot's emit to each of the four players' receipt of the relayed event (the
 // sender's echo included). Prints medians over the rounds; not a pass/fail test.
 //   QUILLOP_BENCH_MATCHES       matches at the realistic pace (default 1000)
@@ -11,7 +12,18 @@
 //   QUILLOP_BENCH_ROUNDS        rounds of the two phases (default 3)
 import { readFileSync } from 'node:fs';
 import { type Socket, io } from 'socket.io-client';
-import { Board, type Colour } from '../src/game/board.js';
+import {
+  Board,
+  type BoardSeat,
+  type Colour,
+  type Position,
+  applyEndTurn,
+  applyMove,
+  applyRoll,
+  firstTurn,
+  legalMoves,
+  startTokens,
+} from '../src/game/board.js';
 import { loadSettings } from '../src/settings.js';
 import { median, startServerProcess } from './serverProcess.js';
 
@@ -23,7 +35,7 @@ const SECONDS = env('QUILLOP_BENCH_SECONDS', 15);
 const ROUNDS = env('QUILLOP_BENCH_ROUNDS', 3);
 const WARM_UP_MS = 3000;
 
-const board = Board.load(loadSettings({}).boardFile);
+const board = Board.load(loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' }).boardFile);
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 /** Runs `task` over the items with at most `width` in flight. */
@@ -98,16 +110,14 @@ class Bot {
 
 const RELAYED = ['res_dice_update', 'res_move_update', 'res_end_turn'];
 
-/** One match's four bots, and what the bench remembers of the board to play legal moves. */
+/** One match's four bots, and the board as the bench follows it (with the server's rules) to play legal moves. */
 class Match {
   /** When each relayed event of the current match was sent, in order. */
   sends = new Map<string, number[]>();
   paced = true;
   paused = false;
   private gameId = '';
-  private colours: Colour[] = [];
-  private tokens: string[][] = [];
-  private home: number[] = [];
+  private position: Position = { seats: [], turn: firstTurn() };
 
   constructor(readonly bots: Bot[]) {
     for (const bot of bots) bot.match = this;
@@ -118,10 +128,16 @@ class Match {
     if (this.paced) await sleep(PACE_MS * (0.5 + Math.random()));
   }
 
-  private async relay(bot: Bot, event: string, body: object): Promise<void> {
+  private async relay(bot: Bot, event: string, body: object): Promise<any> {
     this.sends.get(event.replace('req_', 'res_'))!.push(performance.now());
     const answer = await bot.request(event, body);
     if (answer.status !== '1') throw new Error(`${event} refused: ${answer.result?.message}`);
+    return answer;
+  }
+
+  private checked<T>(after: T | string): T {
+    if (typeof after === 'string') throw new Error(`the bench's board disagrees: ${after}`);
+    return after;
   }
 
   /** Opens a room, seats the other three and starts the match. */
@@ -152,65 +168,54 @@ class Match {
     const byId = new Map(this.bots.map((b) => [b.id, b]));
     const order = start.result.game_players as { player_id: string; color_code: Colour }[];
     this.bots.splice(0, 4, ...order.map((p) => byId.get(p.player_id)!));
-    this.colours = order.map((p) => p.color_code);
-    this.tokens = this.colours.map((c) => [0, 1, 2, 3].map((t) => `Spawn${c}${t}`));
-    this.home = [0, 0, 0, 0];
+    const seats: BoardSeat[] = order.map((p) => ({ colour: p.color_code, state: 'playing', tokens: startTokens(board, p.color_code) }));
+    this.position = { seats, turn: firstTurn() };
   }
 
   async play(stop: () => boolean): Promise<void> {
     await this.open();
-    let turn = 0;
     while (!stop()) {
-      if ((await this.takeTurn(turn)) === 'over') {
-        const bot = this.bots[turn]!;
-        const ends = this.bots.map((b) => b.expect('res_end_game'));
-        bot.socket.emit('req_end_game', {
-          ...bot.auth,
-          user_id: bot.id,
-          game_id: this.gameId,
-          players: this.bots.map((b) => b.id).join(','),
-        });
-        await Promise.all(ends);
-        await this.open();
-        turn = 0;
+      if (this.position.turn.due !== 'over') {
+        await this.step();
         continue;
       }
-      do turn = (turn + 1) % 4;
-      while (this.home[turn] === 4);
+      const bot = this.bots[this.position.turn.turnId - 1]!;
+      const ends = this.bots.map((b) => b.expect('res_end_game'));
+      bot.socket.emit('req_end_game', {
+        ...bot.auth,
+        user_id: bot.id,
+        game_id: this.gameId,
+        players: this.bots.map((b) => b.id).join(','),
+      });
+      await Promise.all(ends);
+      await this.open();
     }
   }
 
-  /** One seat's turn as the game plays it: rolls (again after a six), moves, and the end of the turn. */
-  private async takeTurn(turn: number): Promise<'next' | 'over'> {
-    const bot = this.bots[turn]!;
-    const colour = this.colours[turn]!;
-    const turn_id = String(turn + 1);
-    for (let sixes = 0; ;) {
-      await this.pause();
-      const roll = 1 + Math.floor(Math.random() * 6);
-      await this.relay(bot, 'req_dice_update', { turn_id, dice_value: String(roll), user_id: bot.id, game_id: this.gameId });
-      sixes = roll === 6 ? sixes + 1 : 0;
-      const token = this.tokens[turn]!.findIndex((at) => board.destination(at, roll, colour) !== null);
-      if (sixes === 3 || token < 0) break;
-      await this.pause();
-      const origin = this.tokens[turn]![token]!;
-      const landing = board.destination(origin, roll, colour)!;
+  /** The next step of the seat to play, as the game plays it: the roll, a move, or the end of its turn. */
+  private async step(): Promise<void> {
+    const { turnId, due, roll } = this.position.turn;
+    const bot = this.bots[turnId - 1]!;
+    const turn_id = String(turnId);
+    await this.pause();
+    if (due === 'roll') {
+      const echo = await this.relay(bot, 'req_dice_update', { turn_id, dice_value: '0', user_id: bot.id, game_id: this.gameId });
+      this.position = this.checked(applyRoll(board, this.position, turnId, Number(echo.result.dice_value)));
+    } else if (due === 'move') {
+      const move = legalMoves(board, this.position.seats, turnId, roll)[0]!;
       await this.relay(bot, 'req_move_update', {
         turn_id,
         dice_value: String(roll),
-        origin_value: origin,
-        token_id: String(token),
+        origin_value: move.from,
+        token_id: String(move.tokenId),
         user_id: bot.id,
         game_id: this.gameId,
       });
-      this.tokens[turn]![token] = landing.name;
-      if (landing.isEnd) this.home[turn]! += 1;
-      if (this.home.filter((h) => h < 4).length <= 1) return 'over';
-      if (roll !== 6 || this.home[turn] === 4) break;
+      this.position = this.checked(applyMove(board, this.position, turnId, move.tokenId, move.from, roll)).position;
+    } else {
+      await this.relay(bot, 'req_end_turn', { ...bot.auth, user_id: bot.id, game_id: this.gameId, turn_id });
+      this.position = this.checked(applyEndTurn(this.position, turnId));
     }
-    await this.pause();
-    await this.relay(bot, 'req_end_turn', { ...bot.auth, user_id: bot.id, game_id: this.gameId, turn_id });
-    return 'next';
   }
 }
 

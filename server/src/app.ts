@@ -21,6 +21,7 @@ import { type AttemptLimit, RateLimiter } from './auth/rateLimit.js';
 import { MemoryUsedProofs } from './auth/socialProof.js';
 import { type Clock, type ServerContext, StartupError } from './context.js';
 import { gameServer } from './game/gameServer.js';
+import type { GameState } from './game/state.js';
 import { type Logger, createLogger } from './log.js';
 import { mediaFiles } from './media/mediaFiles.js';
 import { MAX_WAV_BYTES } from './media/wav.js';
@@ -36,6 +37,8 @@ export interface ServerOptions {
   log?: Logger;
   /** Attach the game server too (the process always does; backend tests need not). */
   game?: boolean;
+  /** What the game server remembers (tests look into it); kept in this process by default. */
+  gameState?: GameState;
 }
 
 export interface QuillopServer {
@@ -155,7 +158,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   await app.register(backendCalls);
   await app.register(passwordResetPage);
   await app.register(mediaFiles);
-  if (options.game === true) await app.register(gameServer);
+  if (options.game === true) await app.register(gameServer, { state: options.gameState });
 
   return {
     app,

@@ -68,6 +68,8 @@ export interface Settings {
   roomCodeAttempts: number;
   /** Seconds between the call signalling's pings; a connection that misses one is gone. */
   callHeartbeatSeconds: number;
+  /** Tests only: the first rolls of every match take these values; empty in normal play. */
+  testDice: number[];
 }
 
 /** The social-login key both sides use when nothing is configured. Accepted on loopback only. */
@@ -213,6 +215,7 @@ export function loadSettings(env: Env = process.env): Settings {
     socketEventBurst: read.integer('QUILLOP_SOCKET_EVENT_BURST', 40, 1, 1_000_000),
     roomCodeAttempts: read.integer('QUILLOP_ROOM_CODE_ATTEMPTS', 10, 1, 1_000_000),
     callHeartbeatSeconds: read.integer('QUILLOP_CALL_HEARTBEAT_SECONDS', 5, 1, 3600),
+    testDice: testDice(read),
   };
 }
 
@@ -268,6 +271,22 @@ function trustedProxies(read: Reader): number | string[] {
     );
   }
   return addresses;
+}
+
+/** Forced dice decide matches played for coins, so they need a second, explicit setting. */
+function testDice(read: Reader): number[] {
+  const text = read.raw('QUILLOP_TEST_DICE');
+  if (text === undefined) return [];
+  const values = text.split(',').map((v) => v.trim());
+  if (!values.every((v) => /^[1-6]$/.test(v))) {
+    throw new SettingsError(`QUILLOP_TEST_DICE must be a comma-separated list of die values 1 to 6 (got "${text}")`);
+  }
+  if (!read.flag('QUILLOP_ALLOW_TEST_DICE', false)) {
+    throw new SettingsError(
+      'QUILLOP_TEST_DICE forces the dice of every match and is for tests only; set QUILLOP_ALLOW_TEST_DICE=1 as well to use it',
+    );
+  }
+  return values.map(Number);
 }
 
 function scryptCost(read: Reader): number {

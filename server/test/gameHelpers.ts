@@ -3,6 +3,7 @@
 // for the next one of a kind.
 import assert from 'node:assert/strict';
 import { type Socket, io } from 'socket.io-client';
+import { BoardModel } from './boardModel.js';
 import { type Fields, type Player, type TestServer, signUpPlayer, startServer } from './helpers.js';
 
 export interface Received {
@@ -143,8 +144,9 @@ export function seat(p: Gamer, gameId: string, turnId: number) {
   // The sender's own echo, or the refusal of its request.
   const own = (event: string) => p.client.next(event, (b) => b.status !== '1' || b.result.user_id === p.id);
   return {
-    async dice(value: number) {
-      p.client.emit('req_dice_update', { turn_id, dice_value: String(value), user_id: p.id, game_id: gameId });
+    /** Asks to roll; the server draws the value, whatever the device claims. */
+    async roll(claimed = '0') {
+      p.client.emit('req_dice_update', { turn_id, dice_value: claimed, user_id: p.id, game_id: gameId });
       return own('res_dice_update');
     },
     async move(value: number, origin: string, token: number) {
@@ -168,12 +170,114 @@ export function seat(p: Gamer, gameId: string, turnId: number) {
     endGame(ranking: Gamer[]) {
       p.client.emit('req_end_game', { ...p.auth, user_id: p.id, game_id: gameId, players: ranking.map((r) => r.id).join(',') });
     },
-    /** Brings all four tokens home from the last square of the home column, one roll of 1 each. */
-    async finish(colour: string) {
-      for (let token = 0; token < 4; token++) {
-        await this.dice(1);
-        await this.move(1, `Home${colour}5`, token);
-      }
+    async boardState() {
+      p.client.emit('req_board_state', { ...p.auth, user_id: p.id, game_id: gameId });
+      return p.client.next('res_board_state');
     },
   };
+}
+
+/** Rate limits no bot playing flat out reaches. */
+export const FLAT_OUT_ENV: Fields = { QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000', QUILLOP_SOCKET_EVENT_BURST: '1000000' };
+
+/** A seeded source of choices (mulberry32), so the bots' play is the same on every run. */
+export function chooser(seed: number): (n: number) => number {
+  let a = seed >>> 0;
+  return (n: number) => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let x = Math.imul(a ^ (a >>> 15), 1 | a);
+    x = (x + Math.imul(x ^ (x >>> 7), 61 | x)) ^ x;
+    return Math.floor((((x ^ (x >>> 14)) >>> 0) / 4294967296) * n);
+  };
+}
+
+/** A player's device in a match: its connection, its seat and the board it keeps itself. */
+export interface Device {
+  gamer: Gamer;
+  turnId: number;
+  model: BoardModel;
+}
+
+/** The devices of a match that has just started, in turn order, each with a fresh board. */
+export function devicesOf(players: Gamer[], start: any): Device[] {
+  return start.result.game_players.map((p: any) => ({
+    gamer: players.find((g) => g.id === p.player_id)!,
+    turnId: Number(p.turn_id),
+    model: new BoardModel(start),
+  }));
+}
+
+/** The devices whose players are still in the match (a departed player hears no more of it). */
+function present(devices: Device[]): Device[] {
+  return devices.filter((d) => !d.model.seatOf(d.turnId).left);
+}
+
+/** A step of the seat to play: a roll (of the value given, when the test knows it), a move of a token from its square, or the end of its turn. */
+export type Step = 'roll' | { roll: number } | { move: [tokenId: number, origin: string] } | 'end';
+
+/**
+ * The seat to play takes the step, and its relayed echo reaches every device still in the match,
+ * which applies it to its own board. Gives the sender's echo.
+ */
+export async function takeStep(devices: Device[], gameId: string, step: Step): Promise<any> {
+  const here = present(devices);
+  const actor = here.find((d) => d.turnId === here[0]!.model.turnId)!;
+  const own = seat(actor.gamer, gameId, actor.turnId);
+  const [event, echo, apply]: [string, any, (m: BoardModel, r: any) => void] =
+    step === 'end'
+      ? ['res_end_turn', await own.endTurn(), (m, r) => m.endedTurn(Number(r.turn_id))]
+      : step === 'roll' || 'roll' in step
+        ? ['res_dice_update', await own.roll(), (m, r) => m.rolled(Number(r.turn_id), Number(r.dice_value))]
+        : [
+            'res_move_update',
+            await own.move(actor.model.roll, step.move[1], step.move[0]),
+            (m, r) => m.moved(Number(r.turn_id), Number(r.token_id), r.origin_value, Number(r.dice_value)),
+          ];
+  assert.equal(echo.status, '1', `${event} of seat ${actor.turnId} refused: ${JSON.stringify(echo.result)}`);
+  if (typeof step === 'object' && 'roll' in step) assert.equal(echo.result.dice_value, String(step.roll));
+  for (const d of here) {
+    const body = d === actor ? echo : await d.gamer.client.next(event);
+    assert.deepEqual(body.result, echo.result, `seat ${d.turnId} hears the ${event} of seat ${actor.turnId}`);
+    apply(d.model, body.result);
+  }
+  return echo;
+}
+
+/**
+ * Plays the match to its end as the devices would, with random legal choices: the seat to play
+ * takes each step its own board allows, every device applies each relayed step to its own board,
+ * and with `check` the board the server sends must equal every device's after every step. The
+ * seat whose move decides the match reports the end; gives every device's "res_end_game". With
+ * `until`, stops before the first step at which it holds.
+ */
+export async function playOut(
+  devices: Device[],
+  gameId: string,
+  options: { pick: (n: number) => number; check?: boolean; until?: (board: BoardModel) => boolean },
+): Promise<{ results: any[]; steps: number; rolls: Map<number, number> }> {
+  // Every roll the devices saw, by roll index.
+  const rolls = new Map<number, number>();
+  for (let steps = 0; steps < 20_000; steps++) {
+    const { model, gamer, turnId } = present(devices).find((d) => d.turnId === present(devices)[0]!.model.turnId)!;
+    if (options.until?.(model)) return { results: [], steps, rolls };
+    if (model.due === 'over') {
+      seat(gamer, gameId, turnId).endGame(devices.map((d) => d.gamer));
+      return { results: await Promise.all(present(devices).map((d) => d.gamer.client.next('res_end_game'))), steps, rolls };
+    }
+    if (model.due === 'roll') {
+      const echo = await takeStep(devices, gameId, 'roll');
+      rolls.set(Number(echo.result.roll_index), Number(echo.result.dice_value));
+    } else if (model.due === 'move') {
+      const choices = model.movable(model.roll);
+      const token = choices[options.pick(choices.length)]!;
+      await takeStep(devices, gameId, { move: [token, model.seatOf(turnId).tokens[token]!] });
+    } else {
+      await takeStep(devices, gameId, 'end');
+    }
+    if (options.check) {
+      const state = (await seat(gamer, gameId, turnId).boardState()).result;
+      for (const d of present(devices)) assert.deepEqual(d.model.view(gameId), state, `seat ${d.turnId}'s board after step ${steps}`);
+    }
+  }
+  throw new Error('the match did not end');
 }

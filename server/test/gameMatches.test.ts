@@ -3,7 +3,21 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import type { TestServer } from './helpers.js';
-import { type Gamer, coinsOf, gamer, seat, setCoins, startGameServer, tableMatch } from './gameHelpers.js';
+import {
+  FLAT_OUT_ENV,
+  type Gamer,
+  chooser,
+  coinsOf,
+  devicesOf,
+  gamer,
+  playOut,
+  seat,
+  type Step,
+  setCoins,
+  startGameServer,
+  tableMatch,
+  takeStep,
+} from './gameHelpers.js';
 
 async function statsOf(t: TestServer, g: Gamer) {
   const account = (await t.server.context.store.getAccount(Number(g.id)))!;
@@ -13,7 +27,8 @@ async function statsOf(t: TestServer, g: Gamer) {
 describe('public tables and their matches', () => {
   let t: TestServer;
   before(async () => {
-    t = await startGameServer();
+    // Every match starts on a six and a three; the server's own dice follow.
+    t = await startGameServer({ ...FLAT_OUT_ENV, QUILLOP_TEST_DICE: '6,3', QUILLOP_ALLOW_TEST_DICE: '1' });
   });
   after(() => t.close());
 
@@ -58,8 +73,11 @@ describe('public tables and their matches', () => {
     bob.client.emit('req_game_start', { ...bob.auth, user_id: bob.id, game_id: gameId });
     await bob.client.nothing('res_game_start');
     ann.client.emit('req_game_start', { ...ann.auth, user_id: ann.id, game_id: gameId });
-    for (const g of [ann, bob]) {
-      const start = await g.client.next('res_game_start');
+    const starts = await Promise.all([ann, bob].map((g) => g.client.next('res_game_start')));
+    assert.deepEqual(starts[1], starts[0], 'both hear the same start');
+    const start = starts[0];
+    {
+      assert.match(start.result.dice_commit, /^[0-9a-f]{64}$/);
       assert.deepEqual(start.result.game_players, [
         { player_id: ann.id, color_code: 'R', turn_id: '1' },
         { player_id: bob.id, color_code: 'Y', turn_id: '2' },
@@ -74,13 +92,17 @@ describe('public tables and their matches', () => {
     }
     assert.equal(await coinsOf(t, ann.id), 1900);
 
-    // Ann's turn: every step reaches both players, the sender's echo included, naming the sender.
-    const annSeat = seat(ann, gameId, 1);
+    // Ann's turn, on the dice this server forces for the start of every match (6, then 3): every
+    // step reaches both players, the sender's echo included, naming the sender.
+    const devices = devicesOf([ann, bob], start);
     const bobSeat = seat(bob, gameId, 2);
-    assert.equal((await bobSeat.dice(4)).status, '0', "not Bob's turn");
-    assert.deepEqual((await annSeat.dice(6)).result, { user_id: ann.id, turn_id: '1', dice_value: '6', game_id: gameId });
-    assert.deepEqual((await bob.client.next('res_dice_update')).result.dice_value, '6');
-    assert.deepEqual((await annSeat.move(6, 'SpawnR0', 0)).result, {
+    assert.equal((await bobSeat.roll()).status, '0', "not Bob's turn");
+    const echoes = [];
+    for (const step of [{ roll: 6 }, { move: [0, 'SpawnR0'] }, { roll: 3 }, { move: [0, 'Ring00'] }, 'end'] as Step[]) {
+      echoes.push((await takeStep(devices, gameId, step)).result);
+    }
+    assert.deepEqual(echoes[0], { user_id: ann.id, turn_id: '1', dice_value: '6', game_id: gameId, roll_index: '1' });
+    assert.deepEqual(echoes[1], {
       user_id: ann.id,
       turn_id: '1',
       dice_value: '6',
@@ -88,38 +110,29 @@ describe('public tables and their matches', () => {
       origin_value: 'SpawnR0',
       game_id: gameId,
     });
-    assert.equal((await bob.client.next('res_move_update')).result.origin_value, 'SpawnR0');
-    await annSeat.dice(3);
-    await annSeat.move(3, 'Ring00', 0);
-    assert.deepEqual((await annSeat.endTurn()).result, { user_id: ann.id, turn_id: '1', game_id: gameId });
-    await bob.client.next('res_end_turn');
+    assert.deepEqual(echoes[4], { user_id: ann.id, turn_id: '1', game_id: gameId });
+    const annSeat = seat(ann, gameId, 1);
+    assert.equal((await annSeat.roll()).status, '0', "not Ann's turn any more");
 
-    // Bob's turn: all four tokens home; the match is his to report.
-    assert.equal((await annSeat.dice(2)).status, '0', "not Ann's turn any more");
-    await bobSeat.finish('Y');
-    bobSeat.endGame([bob, ann]);
-    for (const g of [ann, bob]) {
-      const result = await g.client.next('res_end_game');
-      assert.deepEqual(result, {
-        status: '1',
-        result: {
-          user_id: bob.id,
-          game_id: gameId,
-          players: [
-            { player_id: bob.id, coins_won: '200' },
-            { player_id: ann.id, coins_won: '0' },
-          ],
-        },
-      });
+    // The rest is played out on the server's own dice; the first to bring four tokens home wins.
+    const { results } = await playOut(devices, gameId, { pick: chooser(1) });
+    const winner = results[0].result.players[0].player_id === ann.id ? ann : bob;
+    const loser = winner === ann ? bob : ann;
+    for (const result of results) {
+      assert.deepEqual(result.result.players, [
+        { player_id: winner.id, coins_won: '200' },
+        { player_id: loser.id, coins_won: '0' },
+      ]);
+      assert.equal(result.result.user_id, winner.id, 'the winner reported the end');
     }
-    // Ann's device reports the end as well: it is too late to change anything.
-    annSeat.endGame([ann, bob]);
-    assert.equal((await ann.client.next('res_end_game')).status, '0');
-    assert.deepEqual(await statsOf(t, bob), { coins: 2100, wins: 1, losses: 0, xp: 50 });
-    assert.deepEqual(await statsOf(t, ann), { coins: 1900, wins: 0, losses: 1, xp: 10 });
+    // The other device reports the end as well: it is too late to change anything.
+    seat(loser, gameId, loser === ann ? 1 : 2).endGame([loser, winner]);
+    assert.equal((await loser.client.next('res_end_game')).status, '0');
+    assert.deepEqual(await statsOf(t, winner), { coins: 2100, wins: 1, losses: 0, xp: 50 });
+    assert.deepEqual(await statsOf(t, loser), { coins: 1900, wins: 0, losses: 1, xp: 10 });
   });
 
-  test('a four-seat match: turns ascend around the board, finished and departed seats are skipped, leaves end it', async () => {
+  test('a four-seat match: turns ascend around the board, departed seats are skipped, leaves end it', async () => {
     const [a, b, c, d] = await Promise.all(['Ada', 'Ben', 'Cid', 'Dot'].map((n) => gamer(t, n)));
     // Ada sits first on blue; Ben asks for blue too and gets green, the colour facing it.
     const { gameId, start } = await tableMatch([a!, b!, c!, d!], ['B', 'B', 'Y', 'R'], '250');
@@ -136,45 +149,53 @@ describe('public tables and their matches', () => {
       start.result.players.map((p: any) => p.first_name),
       ['Ada', 'Cid', 'Ben', 'Dot'],
     );
-    const [s1, s2, s3, s4] = [seat(a!, gameId, 1), seat(c!, gameId, 2), seat(b!, gameId, 3), seat(d!, gameId, 4)];
-
-    await s1.finish('B');
-    await s1.endTurn();
-    // Ben (turn 3) leaves during Cid's turn: the turn stays with Cid; two seats still play.
+    const [s1, s3, s4] = [seat(a!, gameId, 1), seat(b!, gameId, 3), seat(d!, gameId, 4)];
+    const devices = devicesOf([a!, b!, c!, d!], start);
+    for (const step of [{ roll: 6 }, { move: [0, 'SpawnB0'] }, { roll: 3 }, { move: [0, 'Ring13'] }, 'end'] as Step[]) {
+      await takeStep(devices, gameId, step);
+    }
+    // Ben (turn 3) leaves during Cid's turn: the turn stays with Cid; three seats still play.
     s3.leave();
     for (const g of [a!, b!, c!, d!]) {
       const left = await g.client.next('res_leave_game');
       assert.equal(left.result.turn_id, '3');
       assert.deepEqual(
         left.result.players.map((p: any) => p.player_id),
-        [c!.id, d!.id],
+        [a!.id, c!.id, d!.id],
       );
     }
-    assert.equal((await s3.dice(5)).status, '0', 'a departed seat plays no more');
-    await s2.dice(5);
-    await s2.move(5, 'Ring10', 2);
-    await s2.endTurn();
-    // Past Ada (finished) and Ben (gone), the turn is Dot's, who leaves during it: Cid is the last seat playing.
-    assert.equal((await s4.dice(2)).status, '1');
+    for (const dev of devices) dev.model.leftMatch(3);
+    assert.equal((await s3.roll()).status, '0', 'a departed seat plays no more');
+    // Cid plays a turn; past Ben (gone), the turn is Dot's, who leaves during it.
+    await playOut(devices, gameId, { pick: chooser(4), check: true, until: (m) => m.turnId !== 2 });
+    assert.equal(devices[0]!.model.turnId, 4);
+    assert.equal((await s4.roll()).status, '1');
     s4.leave();
-    const remaining = [a!, c!, d!];
-    for (const g of remaining)
-      assert.deepEqual((await g.client.next('res_leave_game')).result.players, [{ player_id: c!.id, turn_id: '2' }]);
+    for (const g of [a!, c!, d!]) {
+      assert.deepEqual(
+        (await g.client.next('res_leave_game')).result.players.map((p: any) => p.player_id),
+        [a!.id, c!.id],
+      );
+    }
+    // Ada leaves too: Cid, the last seat playing, takes the pot; the departed follow, the last to leave first.
+    s1.leave();
+    const remaining = [a!, c!];
     for (const g of remaining) {
+      await g.client.next('res_leave_game', (r) => r.result.user_id === a!.id);
       const result = await g.client.next('res_end_game');
       assert.deepEqual(
         result.result.players.map((p: any) => [p.player_id, p.coins_won]),
         [
-          [a!.id, '1000'],
-          [c!.id, '0'],
+          [c!.id, '1000'],
+          [a!.id, '0'],
           [d!.id, '0'],
           [b!.id, '0'],
         ],
       );
     }
-    await b!.client.nothing('res_end_game');
-    assert.deepEqual(await Promise.all([a!, b!, c!, d!].map((g) => coinsOf(t, g.id))), [2000 - 250 + 1000, 1750, 1750, 1750]);
-    assert.deepEqual((await statsOf(t, a!)).wins, 1);
+    for (const g of [b!, d!]) await g.client.nothing('res_end_game');
+    assert.deepEqual(await Promise.all([a!, b!, c!, d!].map((g) => coinsOf(t, g.id))), [1750, 1750, 2000 - 250 + 1000, 1750]);
+    assert.deepEqual((await statsOf(t, c!)).wins, 1);
   });
 
   test('a two-seat match whose player leaves during their own turn goes to the other', async () => {
@@ -205,28 +226,6 @@ describe('public tables and their matches', () => {
     assert.equal((await bob.client.next('res_leave_game')).result.user_id, ann.id);
     assert.equal((await bob.client.next('res_end_game')).result.players[0].player_id, bob.id);
     assert.equal((await ann.client.next('res_create_table')).result.game_status, 'W');
-  });
-
-  test('moves must use the roll of the seat to play and be moves the board allows', async () => {
-    const ann = await gamer(t, 'Ann');
-    const bob = await gamer(t, 'Bob');
-    const { gameId } = await tableMatch([ann, bob], ['R', 'Y'], '41');
-    const s = seat(ann, gameId, 1);
-    const cases: [string, () => Promise<any>, string][] = [
-      ['a move before any roll', () => s.move(6, 'SpawnR0', 0), '0'],
-      ['the roll', () => s.dice(5), '1'],
-      ['a second roll before moving', () => s.dice(6), '0'],
-      ['a move with another value', () => s.move(6, 'SpawnR0', 0), '0'],
-      ['out of spawn without a six', () => s.move(5, 'SpawnR0', 0), '0'],
-      ["from another colour's home column", () => s.move(5, 'HomeY1', 0), '0'],
-      ['past the end square', () => s.move(5, 'HomeR3', 0), '0'],
-      ['from a square that does not exist', () => s.move(5, 'Nowhere', 0), '0'],
-      ['a ring move', () => s.move(5, 'Ring49', 1), '1'],
-      ['the same roll twice', () => s.move(5, 'Ring03', 1), '0'],
-    ];
-    for (const [what, step, status] of cases) assert.equal((await step()).status, status, what);
-    await bob.client.next('res_move_update', (b) => b.result.origin_value === 'Ring49');
-    await bob.client.nothing('res_move_update');
   });
 
   test('a table fee above the balance is refused, and a player who spent it meanwhile loses the seat at the start', async () => {
@@ -318,7 +317,7 @@ describe('the clocks of tables and matches', () => {
     again.emit('req_enter_gamearea', { user_id: ann.id, ...ann.auth });
     await again.next('res_enter_gamearea');
     await bob.client.nothing('res_leave_game', 1500);
-    assert.equal((await seat({ ...ann, client: again }, gameId, 1).dice(3)).status, '1');
+    assert.equal((await seat({ ...ann, client: again }, gameId, 1).roll()).status, '1');
 
     bob.client.close();
     const left = await again.next('res_leave_game', () => true, 4000);

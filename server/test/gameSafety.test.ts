@@ -73,7 +73,7 @@ describe('signing in and speaking for oneself', () => {
     const [ann, bob, eve] = await Promise.all(['Ann', 'Bob', 'Eve'].map((n) => gamer(t, n)));
     const { gameId } = await tableMatch([ann!, bob!], ['R', 'Y'], '3');
     const intruder = seat(eve!, gameId, 1);
-    assert.equal((await intruder.dice(6)).status, '0');
+    assert.equal((await intruder.roll()).status, '0');
     assert.equal((await intruder.endTurn()).status, '0');
     intruder.leave();
     intruder.endGame([eve!, ann!]);
@@ -96,7 +96,7 @@ describe('signing in and speaking for oneself', () => {
     // The match goes on for its players, each speaking for itself only.
     ann!.client.emit('req_dice_update', { turn_id: '1', dice_value: '4', user_id: bob!.id, game_id: gameId });
     assert.equal((await ann!.client.next('res_dice_update')).status, '0', "a roll in Bob's name");
-    assert.equal((await seat(ann!, gameId, 1).dice(4)).status, '1');
+    assert.equal((await seat(ann!, gameId, 1).roll()).status, '1');
     // A seat leaves only itself: Ann cannot make Bob leave.
     ann!.client.emit('req_leave_game', { ...ann!.auth, user_id: ann!.id, game_id: gameId, turn_id: '2' });
     await bob!.client.nothing('res_leave_game');

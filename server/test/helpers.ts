@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createQuillopServer, type QuillopServer } from '../src/app.js';
+import { MemoryGameState } from '../src/game/state.js';
 import { API_CALLS, type ApiKey } from '../src/api/calls.js';
 import { signSocialProof } from '../src/auth/socialProof.js';
 import { createLogger } from '../src/log.js';
@@ -34,6 +35,8 @@ export interface Fields {
 export interface TestServer {
   url: string;
   server: QuillopServer;
+  /** What the game server remembers: its tables, rooms and matches. */
+  gameState: MemoryGameState;
   dataDir: string;
   clock: { now: number };
   logLines: string[];
@@ -76,10 +79,12 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
   const clock = { now: MONDAY_NOON };
   const logLines: string[] = [];
   const settings = loadSettings(testEnv(dataDir, env));
+  const gameState = new MemoryGameState();
   const server = await createQuillopServer(settings, {
     now: () => clock.now,
     log: createLogger('debug', (line) => logLines.push(line)),
     game: options.game === true,
+    gameState,
   });
   const url = await server.listen();
   const domain = configuredPaths().DOMAIN!.replace(/^http:\/\/[^/]+/, url);
@@ -88,6 +93,7 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
   return {
     url,
     server,
+    gameState,
     dataDir,
     clock,
     logLines,

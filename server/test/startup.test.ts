@@ -104,6 +104,8 @@ describe('server start-up', () => {
       [{ QUILLOP_FREE_CREDITS: 'maybe' }, /QUILLOP_FREE_CREDITS must be 1 or 0/],
       [{ QUILLOP_PUBLIC_URL: 'ftp://files.example' }, /QUILLOP_PUBLIC_URL/],
       [{ QUILLOP_SCRYPT_COST: '3000' }, /QUILLOP_SCRYPT_COST must be a power of two/],
+      [{ QUILLOP_TEST_DICE: '6,6,1' }, /QUILLOP_TEST_DICE .* for tests only; set QUILLOP_ALLOW_TEST_DICE=1/],
+      [{ QUILLOP_TEST_DICE: '6,7', QUILLOP_ALLOW_TEST_DICE: '1' }, /QUILLOP_TEST_DICE must be a comma-separated list of die values 1 to 6/],
       [{ QUILLOP_DB: garbage }, /cannot open database .*garbage\.sqlite/],
       [{ QUILLOP_DB: folder }, /cannot open database .*a-folder/],
       [{ QUILLOP_DB: path.join(dir, 'missing', 'db.sqlite') }, /cannot open database/],
@@ -116,6 +118,18 @@ describe('server start-up', () => {
       assert.match(result.stderr, /^quillop-server: [^\n]+\n$/, JSON.stringify(env));
       assert.match(result.stderr, message);
     }
+  });
+
+  test('forced dice, explicitly allowed, start with a warning', async () => {
+    const result = await run({
+      ...DEVELOPMENT,
+      QUILLOP_PORT: '0',
+      QUILLOP_SERVER_DATA: path.join(dir, 'dice'),
+      QUILLOP_TEST_DICE: '6, 6,3',
+      QUILLOP_ALLOW_TEST_DICE: '1',
+    });
+    assert.match(result.stdout, /listening on/);
+    assert.match(result.stderr, /WARN QUILLOP_TEST_DICE is on: the first 3 rolls of every match are forced \(6,6,3\)/);
   });
 
   test('a port already taken is one line and exit 1', async () => {

@@ -29,7 +29,18 @@ import {
   leaveTableRequest,
   startRequest,
 } from './lobby.js';
-import { diceUpdate, endGame, endTurn, graceKey, leaveRequest, moveUpdate, startGrace } from './match.js';
+import {
+  boardState,
+  boardStateRequest,
+  diceEntropy,
+  diceUpdate,
+  endGame,
+  endTurn,
+  graceKey,
+  leaveRequest,
+  moveUpdate,
+  startGrace,
+} from './match.js';
 import { type Request, payloadObject, readRequest } from './requests.js';
 import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './social.js';
 import { type GameState, MemoryGameState, seatOf } from './state.js';
@@ -65,6 +76,8 @@ const REFUSALS_ANSWERED = new Set([
   'req_move_update',
   'req_end_turn',
   'req_end_game',
+  'req_dice_entropy',
+  'req_board_state',
   'req_chat',
   'req_videocall',
   'req_accept_videocall',
@@ -151,6 +164,11 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
     board = Board.load(ctx.settings.boardFile);
   } catch (err) {
     throw new StartupError((err as BoardError).message);
+  }
+  if (ctx.settings.testDice.length > 0) {
+    ctx.log.warn(
+      `QUILLOP_TEST_DICE is on: the first ${ctx.settings.testDice.length} rolls of every match are forced (${ctx.settings.testDice.join(',')}), not drawn`,
+    );
   }
   const refunded = await ctx.store.refundOpenMatches(ctx.now());
   if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
@@ -246,6 +264,13 @@ class GameSocketServer {
       },
       req_end_turn: { members: [...S, 'user_id', 'game_id', 'turn_id'], session: true, self: 'user_id', handle: endTurn },
       req_end_game: { members: [...S, 'user_id', 'game_id', 'players'], session: true, self: 'user_id', handle: endGame },
+      req_dice_entropy: {
+        members: [...S, 'user_id', 'game_id', 'entropy'],
+        session: true,
+        self: 'user_id',
+        handle: diceEntropy,
+      },
+      req_board_state: { members: [...S, 'user_id', 'game_id'], session: true, self: 'user_id', handle: boardStateRequest },
       req_leave_game: { members: [...S, 'user_id', 'game_id', 'turn_id'], session: true, self: 'user_id', handle: leaveRequest },
       req_chat: {
         members: [...S, 'user_id', 'game_id', 'message', 'from_name', 'imoji_id'],
@@ -402,6 +427,9 @@ class GameSocketServer {
       coins: String(caller.account!.coins),
       xp_level: player.xpLevel,
     });
+    // Back in a running match (after a reconnection, say): the device takes the board as it stands.
+    const place = await this.hub.state.placeOf(caller.userId);
+    if (place?.phase === 'match') this.hub.toUser(caller.userId, 'res_board_state', boardState(place));
   }
 
   /** A player's last connection closed: tables and rooms drop them, a match waits out the grace period. */

@@ -6,7 +6,8 @@
 // that did not fill in time. A room is opened by its creator under a fresh code; joins and leaves
 // answer everyone in it; the creator's leave closes it for all.
 import type { Account } from '../store/Store.js';
-import type { Colour } from './board.js';
+import { type Colour, firstTurn, startTokens } from './board.js';
+import { newDice } from './dice.js';
 import { type Caller, type Hub, type Refusal, ownGame, playerOf, seatEntry } from './hub.js';
 import { chooseColour, newGameId, newRoomCode, normaliseRoomCode, turnOrder } from './seating.js';
 import { type Game, type Seat, seatOf } from './state.js';
@@ -29,8 +30,8 @@ function newGame(kind: Game['kind'], capacity: number, entryFee: number, creator
     creatorId,
     deadline: 0,
     seats: [],
-    currentTurn: 0,
-    roll: null,
+    turn: firstTurn(),
+    dice: newDice(),
     finishOrder: [],
     leaveOrder: [],
     call: null,
@@ -41,7 +42,8 @@ function newGame(kind: Game['kind'], capacity: number, entryFee: number, creator
 function newSeat(hub: Hub, account: Account, wanted: Colour, game: Game): Seat {
   const taken = game.seats.map((s) => s.colour);
   // A game holds at most four seats, so a colour is always left.
-  return { ...playerOf(hub.ctx, account), colour: chooseColour(wanted, taken)!, turnId: 0, state: 'playing', tokensHome: [] };
+  const colour = chooseColour(wanted, taken)!;
+  return { ...playerOf(hub.ctx, account), colour, turnId: 0, state: 'playing', tokens: startTokens(hub.board, colour) };
 }
 
 function parseFee(hub: Hub, text: string): number | null {
@@ -266,7 +268,7 @@ export async function startMatch(hub: Hub, gameId: string, starterId: number | n
 
   game.seats = turnOrder(game.seats.map((s) => s.colour)).map((index, turn) => ({ ...game.seats[index]!, turnId: turn + 1 }));
   game.phase = 'match';
-  game.currentTurn = 1;
+  game.turn = firstTurn();
   await hub.state.save(game);
   if (game.kind === 'room') await hub.state.dropChallenges(game.id);
   armIdleTimer(hub, game);
@@ -281,5 +283,6 @@ export async function startMatch(hub: Hub, gameId: string, starterId: number | n
       coins: String(opened.balances.get(s.userId) ?? 0),
       xp_level: s.xpLevel,
     })),
+    dice_commit: game.dice.commit,
   });
 }

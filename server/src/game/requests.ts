@@ -28,7 +28,8 @@ const MEMBERS: Record<string, RegExp | ((value: string) => boolean)> = {
   room_name: text(64),
   game_code: text(32),
   turn_id: /^[1-4]$/,
-  dice_value: /^[1-6]$/,
+  // The game sends "0" with a roll request: the server draws the value.
+  dice_value: /^[0-6]$/,
   token_id: /^[0-3]$/,
   origin_value: /^[A-Za-z0-9_.-]{1,64}$/,
   players: /^\d{1,16}(,\d{1,16}){0,3}$/,
@@ -39,6 +40,7 @@ const MEMBERS: Record<string, RegExp | ((value: string) => boolean)> = {
   accept_status: text(8),
   password: text(256),
   audiofilename: text(512),
+  entropy: /^[0-9a-f]{32}$/,
 };
 
 /** The event's argument as an object: the object itself, or a JSON text holding one. */

@@ -4,9 +4,10 @@
 // several processes; MemoryGameState keeps it in this process. The logic saves every game it
 // changes, and runs one change at a time (see Serial); a shared store would take a lock per game
 // instead.
-import type { Colour } from './board.js';
+import type { BoardSeat, Turn } from './board.js';
+import type { DiceState } from './dice.js';
 
-export type SeatState = 'playing' | 'finished' | 'left';
+export type { SeatState } from './board.js';
 
 /** A player as the panels show them, read from the account when they sit down. */
 export interface Player {
@@ -16,13 +17,10 @@ export interface Player {
   xpLevel: string;
 }
 
-export interface Seat extends Player {
-  colour: Colour;
+/** A player at a table or room, and in its match a seat of the board (colour, state, the square of each token). */
+export interface Seat extends Player, BoardSeat {
   /** 0 until the match starts. */
   turnId: number;
-  state: SeatState;
-  /** Token ids that reached their end square. */
-  tokensHome: number[];
 }
 
 export interface VideoCall {
@@ -47,9 +45,10 @@ export interface Game {
   deadline: number;
   /** In joining order while waiting, in turn order once the match runs. */
   seats: Seat[];
-  currentTurn: number;
-  /** The current seat's latest roll, until a move uses it. */
-  roll: { value: number; moved: boolean } | null;
+  /** Whose turn it is and what that seat must do next; the board is the seats' tokens. */
+  turn: Turn;
+  /** The match's dice: seed, commitment, contributions and every roll. */
+  dice: DiceState;
   /** User ids in the order their fourth token reached home. */
   finishOrder: number[];
   /** User ids in the order they left the match. */

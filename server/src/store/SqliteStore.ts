@@ -4,6 +4,7 @@
 import Database from 'better-sqlite3';
 import type {
   Account,
+  DiceAudit,
   BuddyRequestResult,
   CoinChange,
   CoinChangeResult,
@@ -163,8 +164,34 @@ CREATE TABLE redeemed_proofs (
 );
 `;
 
+// The dice of each settled match: its commitment and revealed seed, the devices' contributions and
+// every roll with its seat, so a disputed roll can be recomputed long after the match.
+const MATCH_DICE = `
+CREATE TABLE match_dice (
+  match_id   TEXT    PRIMARY KEY REFERENCES online_matches(id),
+  commitment TEXT    NOT NULL,
+  seed       TEXT    NOT NULL
+);
+CREATE TABLE match_dice_entropy (
+  match_id   TEXT    NOT NULL REFERENCES online_matches(id),
+  turn_id    INTEGER NOT NULL,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  entropy    TEXT    NOT NULL,
+  PRIMARY KEY (match_id, turn_id)
+);
+CREATE TABLE match_rolls (
+  match_id   TEXT    NOT NULL REFERENCES online_matches(id),
+  roll_index INTEGER NOT NULL,
+  turn_id    INTEGER NOT NULL,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  value      INTEGER NOT NULL CHECK (value BETWEEN 1 AND 6),
+  forced     INTEGER NOT NULL CHECK (forced IN (0, 1)),
+  PRIMARY KEY (match_id, roll_index)
+);
+`;
+
 /** Schema steps in order; the database's user_version counts those applied. */
-const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS];
+const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS, MATCH_DICE];
 
 interface AccountRow {
   id: number;
@@ -518,9 +545,10 @@ export class SqliteStore implements Store {
     return changes === 1;
   }
 
-  async settleMatch(matchId: string, seats: SeatSettlement[], now: number): Promise<Map<number, number> | null> {
+  async settleMatch(matchId: string, seats: SeatSettlement[], dice: DiceAudit, now: number): Promise<Map<number, number> | null> {
     return this.write((): Map<number, number> | null => {
       if (!this.closeMatch(matchId, 'settled', now)) return null;
+      this.writeDice(matchId, dice);
       const balances = new Map<number, number>();
       for (const seat of seats) {
         const account = this.account(seat.accountId);
@@ -534,6 +562,42 @@ export class SqliteStore implements Store {
       }
       return balances;
     });
+  }
+
+  /** Writes a match's dice; the caller holds the transaction. */
+  private writeDice(matchId: string, dice: DiceAudit): void {
+    this.sql('INSERT INTO match_dice (match_id, commitment, seed) VALUES (?, ?, ?)').run(matchId, dice.commitment, dice.seed);
+    const entropy = this.sql('INSERT INTO match_dice_entropy (match_id, turn_id, account_id, entropy) VALUES (?, ?, ?, ?)');
+    for (const c of dice.contributions) entropy.run(matchId, c.turnId, c.accountId, c.entropy);
+    const roll = this.sql(
+      'INSERT INTO match_rolls (match_id, roll_index, turn_id, account_id, value, forced) VALUES (?, ?, ?, ?, ?, ?)',
+    );
+    for (const r of dice.rolls) roll.run(matchId, r.index, r.turnId, r.accountId, r.value, r.forced ? 1 : 0);
+  }
+
+  async diceAudit(matchId: string): Promise<DiceAudit | null> {
+    const head = this.sql('SELECT commitment, seed FROM match_dice WHERE match_id = ?').get(matchId) as
+      | { commitment: string; seed: string }
+      | undefined;
+    if (head === undefined) return null;
+    const contributions = this.sql(
+      'SELECT turn_id, account_id, entropy FROM match_dice_entropy WHERE match_id = ? ORDER BY turn_id',
+    ).all(matchId) as { turn_id: number; account_id: number; entropy: string }[];
+    const rolls = this.sql(
+      'SELECT roll_index, turn_id, account_id, value, forced FROM match_rolls WHERE match_id = ? ORDER BY roll_index',
+    ).all(matchId) as { roll_index: number; turn_id: number; account_id: number; value: number; forced: number }[];
+    return {
+      commitment: head.commitment,
+      seed: head.seed,
+      contributions: contributions.map((c) => ({ turnId: c.turn_id, accountId: c.account_id, entropy: c.entropy })),
+      rolls: rolls.map((r) => ({
+        index: r.roll_index,
+        turnId: r.turn_id,
+        accountId: r.account_id,
+        value: r.value,
+        forced: r.forced === 1,
+      })),
+    };
   }
 
   async refundOpenMatches(now: number): Promise<number> {

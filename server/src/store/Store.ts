@@ -125,6 +125,18 @@ export interface SeatSettlement {
   coins: number;
 }
 
+/**
+ * The dice of an online match, kept so that any roll can be checked later: the commitment sent at
+ * the start, the seed revealed at the end, the devices' contributions and every roll (forced ones
+ * are rolls a test setting chose, not derived from the seed).
+ */
+export interface DiceAudit {
+  commitment: string;
+  seed: string;
+  contributions: { turnId: number; accountId: number; entropy: string }[];
+  rolls: { index: number; turnId: number; accountId: number; value: number; forced: boolean }[];
+}
+
 export type OpenMatchResult = { ok: true; balances: Map<number, number> } | { ok: false; short: number[] };
 export type SocialLinkResult = 'linked' | 'taken' | 'has-other';
 
@@ -163,10 +175,12 @@ export interface Store {
    */
   openMatch(matchId: string, entryFee: number, accountIds: number[], now: number): Promise<OpenMatchResult>;
   /**
-   * Pays out and records the results of an open match in one step; null when the match is unknown or
-   * already settled, so a second settlement changes nothing. Gives the balances afterwards.
+   * Pays out and records the results and the dice of an open match in one step; null when the match
+   * is unknown or already settled, so a second settlement changes nothing. Gives the balances afterwards.
    */
-  settleMatch(matchId: string, seats: SeatSettlement[], now: number): Promise<Map<number, number> | null>;
+  settleMatch(matchId: string, seats: SeatSettlement[], dice: DiceAudit, now: number): Promise<Map<number, number> | null>;
+  /** The dice of a settled match, rolls in order; null when none were recorded. */
+  diceAudit(matchId: string): Promise<DiceAudit | null>;
   /** Gives back the fees of every match still open (the process that ran them stopped); returns how many. */
   refundOpenMatches(now: number): Promise<number>;
 

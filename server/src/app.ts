@@ -23,6 +23,7 @@ import { type Clock, type ServerContext, StartupError } from './context.js';
 import { gameServer } from './game/gameServer.js';
 import type { GameState } from './game/state.js';
 import { type Logger, createLogger } from './log.js';
+import { trustedHop } from './net/clientAddress.js';
 import { mediaFiles } from './media/mediaFiles.js';
 import { MAX_WAV_BYTES } from './media/wav.js';
 import type { Settings } from './settings.js';
@@ -51,12 +52,6 @@ export interface QuillopServer {
 
 function hostForUrl(host: string): string {
   return host.includes(':') ? `[${host}]` : host;
-}
-
-/** Fastify's form of the trusted proxies: the nearest `hops` addresses, or the listed ones. */
-function trustProxyOption(trusted: number | string[]): boolean | string[] | ((address: string, hop: number) => boolean) {
-  if (typeof trusted !== 'number') return trusted;
-  return trusted === 0 ? false : (_address, hop) => hop < trusted;
 }
 
 /** Short texts for errors raised by the HTTP layer itself, so no internal message leaks out. */
@@ -100,10 +95,18 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   const app = Fastify({
     logger: false,
     bodyLimit: FORM_BODY_LIMIT,
-    trustProxy: trustProxyOption(settings.trustProxy),
+    trustProxy: settings.trustProxy === 0 ? false : trustedHop(settings.trustProxy),
     return503OnClosing: true,
     forceCloseConnections: true,
+    // A client that sends its request slowly, or holds a connection and says nothing, lets go of
+    // its descriptor in bounded time; the timeouts are checked every second.
+    requestTimeout: settings.requestTimeoutSeconds * 1000,
+    connectionTimeout: settings.idleTimeoutSeconds * 1000,
+    keepAliveTimeout: settings.idleTimeoutSeconds * 1000,
+    http: { headersTimeout: settings.headersTimeoutSeconds * 1000, connectionsCheckingInterval: 1000 },
   });
+  // Beyond this many, new connections are closed as they arrive, before they cost anything.
+  app.server.maxConnections = settings.maxConnections;
   app.decorate('context', context);
   // Registered first, so it runs after every plugin's own hook.
   app.addHook('onClose', () => store.close());

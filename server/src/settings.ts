@@ -26,6 +26,20 @@ export interface Settings {
   trustProxy: number | string[];
   /** The development keys (social login, store, ads) may be used; loopback only. */
   developmentKeys: boolean;
+  /** Seconds a request may take to arrive whole, and its headers. */
+  requestTimeoutSeconds: number;
+  headersTimeoutSeconds: number;
+  /** Seconds a connection may carry nothing before it is closed (longer than a long poll). */
+  idleTimeoutSeconds: number;
+  /** Open connections at most (HTTP, long polls and WebSockets together). */
+  maxConnections: number;
+  /** Game-server sessions one address may open per minute. */
+  socketHandshakesPerMinute: number;
+  /** Seconds a game-server session may stay without signing in. */
+  socketSignInSeconds: number;
+  /** Game-server sessions not signed in, at most; and all of them. */
+  maxAnonymousSockets: number;
+  maxSockets: number;
 
   startingCoins: number;
   dailyBonusCoins: number;
@@ -173,6 +187,12 @@ export function loadSettings(env: Env = process.env): Settings {
   const storePublicKey = servicePublicKey(read, 'QUILLOP_STORE_PUBLIC_KEY', DEVELOPMENT_STORE_KEY_NAME, developmentKeys, host);
   const adsPublicKey = servicePublicKey(read, 'QUILLOP_ADS_PUBLIC_KEY', DEVELOPMENT_ADS_KEY_NAME, developmentKeys, host);
 
+  const requestTimeoutSeconds = read.integer('QUILLOP_REQUEST_TIMEOUT_SECONDS', 30, 1, 3600);
+  const headersTimeoutSeconds = read.integer('QUILLOP_HEADERS_TIMEOUT_SECONDS', 10, 1, 3600);
+  if (headersTimeoutSeconds > requestTimeoutSeconds) {
+    throw new SettingsError('QUILLOP_HEADERS_TIMEOUT_SECONDS must not be more than QUILLOP_REQUEST_TIMEOUT_SECONDS');
+  }
+
   return {
     port,
     host,
@@ -182,6 +202,15 @@ export function loadSettings(env: Env = process.env): Settings {
     logLevel,
     trustProxy: trustedProxies(read),
     developmentKeys,
+    requestTimeoutSeconds,
+    headersTimeoutSeconds,
+    // A long poll waits up to 25 s for something to send; a shorter idle time would cut it off.
+    idleTimeoutSeconds: read.integer('QUILLOP_IDLE_TIMEOUT_SECONDS', 60, 30, 3600),
+    maxConnections: read.integer('QUILLOP_MAX_CONNECTIONS', 10_000, 1, 1_000_000),
+    socketHandshakesPerMinute: read.integer('QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE', 60, 1, 1_000_000),
+    socketSignInSeconds: read.integer('QUILLOP_SOCKET_SIGN_IN_SECONDS', 20, 1, 3600),
+    maxAnonymousSockets: read.integer('QUILLOP_MAX_ANONYMOUS_SOCKETS', 1000, 1, 1_000_000),
+    maxSockets: read.integer('QUILLOP_MAX_SOCKETS', 10_000, 1, 1_000_000),
 
     startingCoins: read.integer('QUILLOP_STARTING_COINS', 2000, 0, MAX_COINS),
     dailyBonusCoins: read.integer('QUILLOP_DAILY_BONUS_COINS', 200, 1, MAX_COINS),

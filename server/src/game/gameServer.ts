@@ -16,7 +16,9 @@ import { Server, type Socket } from 'socket.io';
 import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
 import { RateLimiter } from '../auth/rateLimit.js';
 import { type ServerContext, StartupError } from '../context.js';
+import { clientAddress, trustedHop } from '../net/clientAddress.js';
 import type { Account } from '../store/Store.js';
+import { SessionAdmission } from './admission.js';
 import { Board, BoardError } from './board.js';
 import { type Caller, type Hub, type Refusal, type Timers, playerOf } from './hub.js';
 import {
@@ -46,6 +48,9 @@ import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './
 import { type GameState, MemoryGameState, seatOf } from './state.js';
 import { callSignalling } from './signalling.js';
 import { acceptVideoCall, chat, sendAudio, videoCall } from './talk.js';
+
+/** An Engine.IO session, as the engine's "connection" event hands it over. */
+type EngineSession = Socket['conn'];
 
 /** Largest Socket.IO packet accepted; a bigger one closes the connection. */
 const MAX_PACKET_BYTES = 64 * 1024;
@@ -173,12 +178,29 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
   const refunded = await ctx.store.refundOpenMatches(ctx.now());
   if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
 
-  const io = new Server(app.server, { maxHttpBufferSize: MAX_PACKET_BYTES, serveClient: false });
+  const admission = new SessionAdmission(ctx.settings, ctx.log, ctx.now);
+  const trust = trustedHop(ctx.settings.trustProxy);
+  const io = new Server(app.server, {
+    maxHttpBufferSize: MAX_PACKET_BYTES,
+    serveClient: false,
+    // Asked before each new Engine.IO session only; the refused client gets 403 and may retry.
+    allowRequest: (req, answer) => {
+      admission.refusal(clientAddress(req, trust)).then(
+        (why) => answer(why ?? undefined, why === null),
+        () => answer('internal error', false),
+      );
+    },
+  });
+  io.engine.on('connection', (session: EngineSession) => {
+    // A long poll waiting for an answer gets the close packet; a session with none is dropped at once.
+    admission.opened(session, () => session.close(!session.transport.writable));
+    session.once('close', () => admission.closed(session));
+  });
   const state = options.state ?? new MemoryGameState();
-  const game = new GameSocketServer(ctx, io, board, state);
+  const game = new GameSocketServer(ctx, io, board, state, admission);
   io.on('connection', (socket) => game.connect(socket));
   // The call signalling lives beside it, on the same games and in line with the same events.
-  await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task) });
+  await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task), admission, trust });
   app.addHook('preClose', async () => {
     game.stop();
     io.local.disconnectSockets(true);
@@ -198,6 +220,7 @@ class GameSocketServer {
     io: Server,
     board: Board,
     state: GameState,
+    private readonly admission: SessionAdmission,
   ) {
     this.timers = new ProcessTimers(this.serial, (err) => ctx.log.error(`game server timer failed: ${err.stack ?? err.message}`));
     this.codeAttempts = new RateLimiter(ctx.settings.roomCodeAttempts, 60_000, ctx.now);
@@ -409,6 +432,7 @@ class GameSocketServer {
       await this.lastConnectionGone(previous);
     }
     data.userId = account.id;
+    this.admission.signedIn(socket.conn);
     socket.join(userRoom(account.id));
     const place = await this.hub.state.placeOf(account.id);
     if (place !== undefined) {

@@ -26,6 +26,8 @@ import type { Duplex } from 'node:stream';
 import { type WebSocket, WebSocketServer } from 'ws';
 import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
 import type { ServerContext } from '../context.js';
+import { type TrustedHop, clientAddress } from '../net/clientAddress.js';
+import type { SessionAdmission } from './admission.js';
 import type { Game, GameState } from './state.js';
 
 export const SIGNALLING_PATH = '/callapp';
@@ -103,6 +105,9 @@ export interface SignallingOptions {
   state: GameState;
   /** Runs a change in line with the game server's events. */
   run: (task: () => Promise<void>) => void;
+  /** Connections are admitted, and must say hello in time, as the game server's sessions. */
+  admission: SessionAdmission;
+  trust: TrustedHop;
 }
 
 /** A running two-player match in which the player still plays, or null. */
@@ -122,7 +127,7 @@ function sameSecret(a: string, b: string): boolean {
  * The signalling as a plugin of the game server: it serves the HTTP server's upgrades to
  * SIGNALLING_PATH and lets its peers go before the server closes.
  */
-export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app, { state, run }) => {
+export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app, { state, run, admission, trust }) => {
   const ctx: ServerContext = app.context;
   const wss = new WebSocketServer({ noServer: true, maxPayload: MAX_MESSAGE_BYTES });
   const peers = new Set<Peer>();
@@ -207,6 +212,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       return;
     }
     peer.userId = found.account.id;
+    admission.signedIn(peer);
     send(peer, 'welcome', { id: String(peer.id) });
   };
 
@@ -257,6 +263,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
   wss.on('connection', (socket: WebSocket) => {
     const peer: Peer = { id: nextId++, socket, alive: true, window: { start: Date.now(), count: 0 } };
     peers.add(peer);
+    admission.opened(peer, () => socket.terminate());
     socket.on('pong', () => {
       peer.alive = true;
     });
@@ -267,6 +274,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     });
     socket.on('close', () =>
       run(async () => {
+        admission.closed(peer);
         peers.delete(peer);
         part(peer);
       }),
@@ -277,7 +285,13 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
   const onUpgrade = (req: IncomingMessage, socket: Duplex, head: Buffer) => {
     const path = (req.url ?? '').split('?')[0];
     if (path !== SIGNALLING_PATH) return;
-    wss.handleUpgrade(req, socket, head, (ws) => wss.emit('connection', ws, req));
+    admission.refusal(clientAddress(req, trust)).then(
+      (why) => {
+        if (why === null) return wss.handleUpgrade(req, socket, head, (ws) => wss.emit('connection', ws, req));
+        socket.end('HTTP/1.1 403 Forbidden\r\nconnection: close\r\ncontent-length: 0\r\n\r\n');
+      },
+      () => socket.destroy(),
+    );
   };
   app.server.on('upgrade', onUpgrade);
 

@@ -95,7 +95,11 @@ class LobbyServerFixture : public LobbyFixture {
   void WaitForTheStrip() {
     Settle(2.2);
     ASSERT_TRUE(Until([&] { return !Loading::Instance->isShown(); })) << "the picture's download ends the wait";
-    ASSERT_TRUE(Until([&] { return backend::HttpClientOf(t.engine()).pending() == 0; })) << "the menu's calls answered";
+    WaitForCalls();
+  }
+  // Every backend call made so far has answered and its callbacks have run.
+  void WaitForCalls() {
+    ASSERT_TRUE(Until([&] { return backend::HttpClientOf(t.engine()).pending() == 0; })) << "the calls answered";
   }
   // Sends a call as a screen does and waits for its answer.
   Answer Call(Web* web) {

@@ -89,6 +89,7 @@ TEST_F(LobbyServerTest, OpeningTheProfileShowsTheStatisticsTheServerHoldsNow) {
   EXPECT_EQ(Stored(Key::MOBILE_WIN), "0");
   Open(std::string(kMenu) + "TopBar/ProfileButton");
   Settle(2.1);
+  WaitForCalls();
   EXPECT_EQ(TextAt(std::string(kProfile) + "MobileStats/Wins"), "1");
   EXPECT_EQ(TextAt(std::string(kProfile) + "MobileStats/Losses"), "1");
   EXPECT_EQ(TextAt(std::string(kProfile) + "CoinValue"), ServerCoins());

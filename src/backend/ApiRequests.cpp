@@ -177,11 +177,12 @@ Web* SendAudio(const std::vector<std::uint8_t>& wav) {
   return Finish(web, Key::SEND_AUDIO);
 }
 
-Web* UpdateUserCoins(long long change) {
+Web* UpdateUserCoins(long long change, const std::optional<CreditProof>& proof) {
   Web* web = NewRequest(Key::UPDATE_USER_COINS);
   web->AddField("user_id", Database::Ensure().GetString(Database::Key::USER_ID))
       .AddField("txn_type", "C")
       .AddField("coins", std::to_string(change));
+  if (proof) web->AddField(proof->field, proof->value);
   return Finish(web, Key::UPDATE_USER_COINS);
 }
 

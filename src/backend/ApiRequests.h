@@ -58,7 +58,15 @@ Web* AcceptBuddy(const std::string& fromUserId, const std::string& toUserId);
 Web* GetBuddy();
 Web* GetFbFriends();
 Web* SendAudio(const std::vector<std::uint8_t>& wav);
-Web* UpdateUserCoins(long long change);
+// A proof that pays for a credit, sent after the call's own fields: the app store's receipt of a coin
+// pack ("receipt") or the ads service's reward token of a video watched to the end ("reward_token").
+struct CreditProof {
+  std::string field;
+  std::string value;
+};
+inline constexpr const char* kReceiptField = "receipt";
+inline constexpr const char* kRewardTokenField = "reward_token";
+Web* UpdateUserCoins(long long change, const std::optional<CreditProof>& proof = std::nullopt);
 Web* ForgotPassword(const std::string& email);
 Web* UpdatePhone(const std::string& mobileNo);
 Web* Leaderboard();

@@ -2,6 +2,7 @@
 
 #include "backend/Configuration.h"
 #include "backend/Database.h"
+#include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
 #include "backend/LoginPage.h"
 #include "backend/SignUpPage.h"
@@ -29,6 +30,7 @@ void EnsureKeptObjects(Engine& engine) {
     object->AddComponent<Configuration>();
   }
   Database::Ensure();
+  GPlayServicesManager::Ensure(engine);
   if (!LoginDataManager::reference) {
     // Made before the page, so it has loaded the remembered login when the page starts.
     GameObject* object = GameObject::Create("LoginDataManager");
@@ -131,6 +133,20 @@ void BuildLoginScene(Engine& engine) {
   OnClick<LoginPage>(TextButton(form, "SignUpButton", "CREATE AN ACCOUNT", {kInset, 50, field, theme::kButtonHeight},
                                 theme::kPanelDark, theme::kTextOnDark),
                      page, &LoginPage::ShowSignUpPanel);
+
+  // The games-service sign-in: the service only, never the game's own login.
+  Button* games = TextButton(root, "GamesSignInButton", "\u25B6  SIGN IN TO GAMES", {0, 0, width, theme::kButtonHeight},
+                             theme::kPanelDark, theme::kTextOnDark);
+  Centred(games->gameObject(), -760, {width, theme::kButtonHeight});
+  Ref<Text> gamesText(widgets::ButtonLabel(games));
+  page->googleSignIn = [gamesText] {
+    page::ClickSound();
+    if (!GPlayServicesManager::reference) return;
+    GPlayServicesManager::reference->SignIn(true, [gamesText](bool signedIn) {
+      if (gamesText) gamesText->text = signedIn ? "\u2714  SIGNED IN TO GAMES" : "\u25B6  SIGN IN TO GAMES";
+    });
+  };
+  OnClick<LoginPage>(games, page, &LoginPage::GoogleLoginButtonClick);
 
   BuildSignUpPanel(root, page);
   BuildForgotPasswordPanel(root, page);

@@ -2,10 +2,18 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/GPlayServicesManager.h"
+#include "economy/BgSelectionPage.h"
+#include "economy/CoinSelectionPage.h"
+#include "economy/DailyBonusController.h"
+#include "economy/EconomyScreens.h"
+#include "economy/MissionPanelController.h"
+#include "economy/SpinWheel.h"
 #include "engine/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "lobby/MenuActions.h"
@@ -22,12 +30,12 @@
 #include "online/MatchMakingPanelController.h"
 #include "online/OnlineMultiMenuController.h"
 #include "platform/device/Device.h"
-#include "platform/games/GamesService.h"
 #include "platform/social/LocalSocialLogin.h"
 #include "shell/Call.h"
 #include "shell/ChoiceTrack.h"
 #include "shell/GLog.h"
 #include "shell/MenuPanel.h"
+#include "shell/PrivacyPolicy.h"
 #include "shell/Settings.h"
 #include "shell/SlidePanel.h"
 #include "shell/TokenCarousel.h"
@@ -86,8 +94,9 @@ void ColourCarousel(Transform* c, float y, const MatchArt& art, T* menu, Ref<T> 
 // The long-lived objects and the local services the menu needs, once per run.
 void EnsureKeptObjects(Engine& engine) {
   if (!GameManager::reference) BuildMatchObjects(engine);
+  GPlayServicesManager::Ensure(engine);
+  economy::EnsureKeptObjects(engine);
   Services& services = engine.services();
-  if (!services.Get<GamesService>()) services.Provide<GamesService>(std::make_shared<LocalGamesService>());
   if (!services.Get<SocialLogin>()) {
     const Settings* settings = services.Get<Settings>();
     Device* device = services.Get<Device>();
@@ -111,7 +120,9 @@ class Builder {
   void Title(Transform* root);
   Button* Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* glyph,
                const char* title, const char* subtitle);
-  void Dock(Transform* root);
+  // The dock's buttons by name.
+  std::map<std::string, Button*> Dock(Transform* root);
+  void CoinScreens(Transform* root, MenuPage* menu, const std::map<std::string, Button*>& dock);
   ProfileMenuController* Profile(Transform* root);
   SettingsMenuController* SettingsPanel(Transform* root);
   PvMMenuController* PvM(Transform* root);
@@ -140,7 +151,7 @@ void Builder::Build() {
                               "\u265B", "PLAY ONLINE", "Tables for 2 or 4 players");
   OpensLaterScreen(Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark, "\u2302",
                         "PRIVATE ROOM", "Invite friends with a code"));
-  Dock(root);
+  const std::map<std::string, Button*> dock = Dock(root);
 
   ProfileMenuController* profile = Profile(root);
   SettingsMenuController* settings = SettingsPanel(root);
@@ -148,6 +159,7 @@ void Builder::Build() {
   OfflineMenuController* offline = Offline(root);
   OnlineMultiMenuController* online = Online(root);
   MatchMaking(root);
+  CoinScreens(root, menu, dock);
   QuitPopup(root, menu);
 
   pvmButton->onClick.AddListener(Call<PvMMenuController>(pvm, &PvMMenuController::ShowMenu));
@@ -191,8 +203,8 @@ void Builder::TopBar(Transform* root, MenuPage* menu) {
   menu->coinValue = Label(coins->transform(), "CoinValue", "", {70, 0, 160, 72}, theme::kBodySize, theme::kTextOnDark,
                           TextAnchor::MiddleRight, true);
   menu->coinValue->bestFit = true;
-  OpensLaterScreen(TextButton(coins->transform(), "AddCoinsButton", "+", {240, 6, 60, 60}, theme::kPrimary,
-                              theme::kPrimaryText, theme::kHeadingSize));
+  TextButton(coins->transform(), "AddCoinsButton", "+", {240, 6, 60, 60}, theme::kPrimary, theme::kPrimaryText,
+             theme::kHeadingSize);
 
   TextButton(t, "SettingsButton", "\u2699", {905, 30, 90, 90}, theme::kSecondary, theme::kTextOnDark, 56);
 }
@@ -220,7 +232,7 @@ Button* Builder::Tile(Transform* root, const std::string& name, Rect rect, Color
   return tile;
 }
 
-void Builder::Dock(Transform* root) {
+std::map<std::string, Button*> Builder::Dock(Transform* root) {
   struct Entry {
     const char* name;
     const char* glyph;
@@ -237,13 +249,48 @@ void Builder::Dock(Transform* root) {
   }};
   GameObject* dock = Panel(root, "Dock", {30, 50, 1020, 270}, theme::kPanelDark, 40);
   const float slot = 1020.0f / kEntries.size();
+  std::map<std::string, Button*> buttons;
   for (std::size_t i = 0; i < kEntries.size(); ++i) {
     const float x = slot * static_cast<float>(i);
-    OpensLaterScreen(TextButton(dock->transform(), kEntries[i].name, kEntries[i].glyph, {x + slot / 2 - 56, 100, 112, 112},
-                                theme::kSecondary, theme::kTextOnDark, 56));
+    buttons[kEntries[i].name] = TextButton(dock->transform(), kEntries[i].name, kEntries[i].glyph,
+                                           {x + slot / 2 - 56, 100, 112, 112}, theme::kSecondary, theme::kTextOnDark, 56);
     Label(dock->transform(), std::string(kEntries[i].name) + "Label", kEntries[i].label, {x, 30, slot, 60}, 26,
           theme::kTextOnDark);
   }
+  OpensLaterScreen(buttons["BuddiesButton"]);
+  return buttons;
+}
+
+void Builder::CoinScreens(Transform* root, MenuPage* menu, const std::map<std::string, Button*>& dock) {
+  Ref<MenuPage> page(menu);
+  DailyBonusController* bonus = economy::BuildDailyBonus(root);
+  dock.at("BonusButton")->onClick.AddListener([open = Call(Ref<DailyBonusController>(bonus), &DailyBonusController::OpenDailyBonusPopup)] {
+    lobby::ClickSound();
+    open();
+  });
+
+  economy::SpinWheelDialog wheel = economy::BuildSpinWheel(root);
+  menu->spinWheelDialog = wheel.dialog;
+  menu->spinButton = wheel.spinButton;
+  menu->spinWheelTimertxt = wheel.timerText;
+  menu->spinWheelFooterTxt = wheel.footer;
+  menu->spinWheelTxtObj = wheel.waiting;
+  wheel.wheel->onReported = Call(page, &MenuPage::DeactivateFooterGameobj);
+  wheel.closeButton->onClick.AddListener(Call(page, &MenuPage::SpinWheelCloseButtonClick));
+  dock.at("SpinButton")->onClick.AddListener(Call(page, &MenuPage::SpinWheelButtonClick));
+
+  MissionPanelController* missions = economy::BuildMissionPanel(root);
+  dock.at("MissionsButton")->onClick.AddListener(Call(Ref<MissionPanelController>(missions), &MissionPanelController::ShowMenu));
+
+  CoinSelectionPage* store = economy::BuildStorePage(root);
+  auto openStore = Call(Ref<CoinSelectionPage>(store), &CoinSelectionPage::ShowMenu);
+  dock.at("StoreButton")->onClick.AddListener(openStore);
+  root->Find("TopBar/Coins/AddCoinsButton")->gameObject()->GetComponent<Button>()->onClick.AddListener(openStore);
+
+  dock.at("FreeCoinsButton")->onClick.AddListener(Call(page, &MenuPage::RewardedCoinsButtonClcik));
+
+  BgSelectionPage* backdrops = economy::BuildBackdropPage(root);
+  dock.at("BackdropsButton")->onClick.AddListener(Call(Ref<BgSelectionPage>(backdrops), &BgSelectionPage::ShowMenu));
 }
 
 ProfileMenuController* Builder::Profile(Transform* root) {
@@ -390,6 +437,24 @@ SettingsMenuController* Builder::SettingsPanel(Transform* root) {
                               theme::kDanger, theme::kTextOnDark);
   settings->nonSocialButton = logout;
   settings->nonSocialButtonText = widgets::ButtonLabel(logout);
+  // The privacy page in the browser and the support address, below whatever account rows there are.
+  auto* privacy = settings->gameObject()->AddComponent<PrivacyPolicy>();
+  Ref<PrivacyPolicy> about(privacy);
+  GameObject* links = GameObject::CreateUI("About", a);
+  links->rectTransform()->Place({0, 0}, {0, 0}, {kContent, 90}, {0, 0});
+  const float half = (kContent - 30) / 2;
+  TextButton(links->transform(), "PrivacyButton", "Privacy policy", {0, 0, half, 90}, theme::kPanel, theme::kSecondary,
+             theme::kSmallSize)
+      ->onClick.AddListener([about] {
+        lobby::ClickSound();
+        if (about) about->PrivacyPolicyUrl();
+      });
+  TextButton(links->transform(), "SupportButton", "Contact support", {half + 30, 0, half, 90}, theme::kPanel,
+             theme::kSecondary, theme::kSmallSize)
+      ->onClick.AddListener([about] {
+        lobby::ClickSound();
+        if (about) about->ShowSupportMail();
+      });
   widgets::PinToTop(card, h);
   return settings;
 }

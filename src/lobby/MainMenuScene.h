@@ -1,11 +1,13 @@
 #pragma once
 // The main-menu scene (build index 2): the player's strip, the four ways to play, the dock of the
 // coin and social screens, and the panels of the lobby (profile, settings, the two offline set-ups)
-// with the quit dialog, in the 1080 x 1920 canvas. The match state machine and the local stand-ins of
-// the social login and the games service are made here when no earlier scene or the game made them.
-// The public-table menu and its matchmaking panel are here too (the panel is the game-server client's
-// matchmaking target while the scene lasts). Buttons of screens that come with later work show "This
-// feature is under development".
+// with the quit dialog, in the 1080 x 1920 canvas; the coin and reward screens of the dock (bonus,
+// wheel, missions, store, free coins, boards) come from economy/EconomyScreens.h. The match state
+// machine, the games-service manager, the economy's kept objects and the local stand-ins of the
+// outside services are made here when no earlier scene or the game made them. The public-table menu
+// and its matchmaking panel are here too (the panel is the game-server client's matchmaking target
+// while the scene lasts). Buttons of screens that come with later work (private rooms, buddies) show
+// "This feature is under development".
 //
 // Object paths of the controls (under MainMenuCanvas/):
 //   TopBar/ProfileButton (its Picture), TopBar/UserName, TopBar/Coins/CoinValue, TopBar/Coins/AddCoinsButton,
@@ -20,7 +22,7 @@
 //   SettingsPanel/Card/: CloseButton, SoundSwitch (a tab slider) with SoundOnButton, SoundOffButton and
 //     Highlight/Title, MusicSwitch likewise (MusicOnButton, MusicOffButton), Account/FacebookButton (its
 //     Text), Account/GoogleButton (its Text), Account/LeaderboardButton, Account/AchievementButton,
-//     Account/LogoutButton
+//     Account/LogoutButton, Account/About/PrivacyButton|SupportButton
 //   PvMPanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|FourPlayerButton|Highlight, Carousel (the
 //     scroll bar) with Token0..Token3 and the buttons Red, Blue, Green, Yellow, PlayButton
 //   OfflinePanel/Card/: CloseButton, PlayerCount/TwoPlayerButton|ThreePlayerButton|FourPlayerButton|Highlight,

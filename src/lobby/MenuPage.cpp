@@ -6,9 +6,14 @@
 #include "backend/ApiAnswers.h"
 #include "backend/ApiRequests.h"
 #include "backend/Database.h"
+#include "backend/GPlayServicesManager.h"
+#include "economy/AdmobManager.h"
+#include "economy/BonusTimer.h"
+#include "economy/CoinChange.h"
+#include "economy/MissionDataManager.h"
+#include "economy/VideoAdsManager.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
-#include "lobby/GamesServiceCalls.h"
 #include "lobby/MenuActions.h"
 #include "online/SocketManager.h"
 #include "shell/GLog.h"
@@ -27,6 +32,13 @@ namespace {
 
 std::string Stored(Key key) { return Database::Ensure().GetString(key); }
 
+// The backend's seconds ("14400"); 0 for anything else.
+float Seconds(const std::string& text) {
+  float value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+}
+
 }  // namespace
 
 MenuPage::MenuPage() { RegisterInvokable("SetInfoDetails", [this] { SetInfoDetails(); }); }
@@ -38,14 +50,21 @@ void MenuPage::OnDestroy() { ReleaseSingleInstance(reference, this); }
 void MenuPage::OnEnable() {
   Invoke("SetInfoDetails", kRefreshDelay);
   const LoginType type = lobby::RememberedLoginType();
-  if (type == LoginType::EMAIL || type == LoginType::FACEBOOK) lobby::games::SignIn();
+  if ((type == LoginType::EMAIL || type == LoginType::FACEBOOK) && GPlayServicesManager::reference) {
+    GPlayServicesManager::reference->SignIn();
+  }
 }
 
 void MenuPage::Start() {
+  if (AdmobManager::reference) AdmobManager::reference->CloseBannerAd();
   CloseQuitPopupButton();
-  // The overlay waits for the requests that show it; the weekly leaderboard, the first of them, is
-  // loaded here once the missions panel exists.
+  if (MissionDataManager::reference) MissionDataManager::reference->LoadLeaderboadData();
   if (SoundManager::reference) SoundManager::reference->PlayMusic();
+}
+
+void MenuPage::LateUpdate() {
+  // Bonus, wheel, store, videos: every coin change stores the balance, and the strip shows it.
+  if (stripShown_ && coinValue && coinValue->text != Stored(Key::COIN)) RefreshCoinsText();
 }
 
 void MenuPage::Update() {
@@ -63,9 +82,16 @@ void MenuPage::ToggleQuitPopup() {
   }
   ResizeQuitPopup(false);
   quitPopupHolder->SetActive(true);
+  if (AdmobManager::reference) {
+    Ref<MenuPage> self(this);
+    AdmobManager::reference->ToggleBannerAdQuitPanel(true, [self](bool isAdAvailable) {
+      if (self && self->IsQuitPopupShown()) self->ResizeQuitPopup(isAdAvailable);
+    });
+  }
 }
 
 void MenuPage::SetInfoDetails() {
+  stripShown_ = true;
   lobby::ShowLoading();
   if (userName) userName->text = Stored(Key::USER_NAME);
   RefreshProgress();
@@ -75,7 +101,9 @@ void MenuPage::SetInfoDetails() {
   long long coins = 0;
   const std::string balance = Stored(Key::COIN);
   const auto [end, error] = std::from_chars(balance.data(), balance.data() + balance.size(), coins);
-  if (error == std::errc() && end == balance.data() + balance.size()) lobby::games::PostLeaderboardScore(coins, false);
+  if (error == std::errc() && end == balance.data() + balance.size() && GPlayServicesManager::reference) {
+    GPlayServicesManager::reference->PostLeaderboardScore(coins, false);
+  }
 }
 
 void MenuPage::LoadImage(const std::string& url) { lobby::LoadPicture(profilepic, url); }
@@ -91,29 +119,11 @@ void MenuPage::RefreshProgress() {
 }
 
 void MenuPage::UpdateUserCoins(const std::string& coinAmount) {
-  long long change = 0;
-  const auto [end, error] = std::from_chars(coinAmount.data(), coinAmount.data() + coinAmount.size(), change);
-  if (error != std::errc() || end != coinAmount.data() + coinAmount.size()) {
-    Debug::LogError("MenuPage -> UpdateUserCoins -> Not a coin amount (coinAmount = " + coinAmount + ")");
-    return;
-  }
   engine().console().Log(Stored(Key::USER_ID));
-  lobby::ShowLoading();
   Ref<MenuPage> self(this);
-  api::UpdateUserCoins(change)
-      ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
-        GLog::Log("The user stats Success................" + response.GetText());
-        api::StoreCoinChange(Answer::Parse(response.GetText()));
-        GLog::Log("The Coin............" + Stored(Key::COIN));
-        if (self) self->RefreshCoinsText();
-        lobby::HideLoading();
-        web.Close();
-      })
-      .SetOnFailureDelegate([](Web& web, const Response& response) {
-        api::ReportFailure(response, false);
-        web.Close();
-      })
-      .Connect(false);
+  economy::UpdateUserCoins(coinAmount, std::nullopt, [self](bool) {
+    if (self) self->RefreshCoinsText();
+  });
 }
 
 void MenuPage::GetUserStats() {
@@ -150,7 +160,9 @@ void MenuPage::GetPendingTime() {
   api::GetUserStats()
       ->SetOnSuccessDelegate([self](Web& web, const Response& response) {
         const Answer answer = Answer::Parse(response.GetText());
-        api::StorePendingTime(answer);
+        if (const std::optional<std::string> pending = api::StorePendingTime(answer)) {
+          if (BonusTimer::Instance) BonusTimer::Instance->StartTimer(Seconds(*pending));
+        }
         // The same answer holds what the servers settled meanwhile (an online match's fee and pot, its
         // experience), so the strip shows the balance and level the server holds.
         if (api::StoreUserStats(answer) && self) self->RefreshProgress();
@@ -163,10 +175,42 @@ void MenuPage::GetPendingTime() {
       .Connect(false);
 }
 
+void MenuPage::RewardedCoinsButtonClcik() {
+  lobby::ClickSound();
+  if (VideoAdsManager::reference) VideoAdsManager::reference->ShowRewardedVideoAd();
+}
+
+void MenuPage::SpinWheelButtonClick() {
+  if (AdmobManager::reference) AdmobManager::reference->ToggleBannerAdSpinWheel(true);
+  lobby::ClickSound();
+  const float left = BonusTimer::Instance ? BonusTimer::Instance->GetTimeLeft() : 0.0f;
+  GLog::Log("The Instance Timer................" + std::to_string(left));
+  if (spinWheelDialog) spinWheelDialog->SetActive(true);
+  const bool ready = left <= 0;
+  if (spinButton) spinButton->SetActive(ready);
+  if (spinWheelFooterTxt) spinWheelFooterTxt->SetActive(ready);
+  if (spinWheelTxtObj) spinWheelTxtObj->SetActive(!ready);
+  if (!ready && spinWheelTimertxt) spinWheelTimertxt->text = std::to_string(static_cast<long long>(left));
+}
+
+void MenuPage::SpinWheelCloseButtonClick() {
+  if (AdmobManager::reference) AdmobManager::reference->ToggleBannerAdSpinWheel(false);
+  lobby::ClickSound();
+  if (spinWheelDialog) spinWheelDialog->SetActive(false);
+  const float left = BonusTimer::Instance ? BonusTimer::Instance->GetTimeLeft() : 0.0f;
+  Database::Ensure().PutString(Key::PENDING_TIME, std::to_string(static_cast<long long>(left)));
+}
+
+void MenuPage::DeactivateFooterGameobj() {
+  if (spinWheelFooterTxt) spinWheelFooterTxt->SetActive(false);
+  if (spinWheelTxtObj) spinWheelTxtObj->SetActive(true);
+}
+
 void MenuPage::QuitGameButton() { engine().application().Quit(); }
 
 void MenuPage::CloseQuitPopupButton() {
   if (quitPopupHolder) quitPopupHolder->SetActive(false);
+  if (AdmobManager::reference) AdmobManager::reference->ToggleBannerAdQuitPanel(false);
 }
 
 void MenuPage::ResizeQuitPopup(bool isAdAvailable) {

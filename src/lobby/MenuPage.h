@@ -2,9 +2,11 @@
 // The main menu's page: the player's strip (name, coins, level, experience bar, picture) refreshed
 // from the local store 2.1 seconds after the menu is shown, and again from the statistics the backend
 // answers then (what the servers settled meanwhile, such as an online match), the games-service
-// sign-in of e-mail and Facebook players, the statistics and coin-change calls, and the quit dialog on
-// the back key. Keys A and D send a coin change of +100 and -100 where there is a keyboard. One
-// instance (MenuPage::reference); a later one removes itself.
+// sign-in of e-mail and Facebook players, the statistics and coin-change calls, the spin wheel's
+// dialog and the free-coins video, the weekly leaderboard fetched as the menu starts, and the quit
+// dialog on the back key (with its banner ad). Once shown, the coin text follows the stored balance,
+// whichever screen changed it. Keys A and D send a coin change of +100 and -100 where there is a
+// keyboard. One instance (MenuPage::reference); a later one removes itself.
 
 #include <string>
 
@@ -30,6 +32,13 @@ class MenuPage : public MonoBehaviour {
   Ref<Image> profilepic;
   Ref<GameObject> quitPopupHolder;
   Ref<RectTransform> quitWindowTransform;
+  // The spin wheel's dialog: the spin button, the footer line shown while a spin is free, and the
+  // waiting time shown instead (`spinWheelTxtObj` holding `spinWheelTimertxt`).
+  Ref<GameObject> spinWheelDialog;
+  Ref<GameObject> spinButton;
+  Ref<Text> spinWheelTimertxt;
+  Ref<GameObject> spinWheelFooterTxt;
+  Ref<GameObject> spinWheelTxtObj;
 
   MenuPage();
 
@@ -38,11 +47,17 @@ class MenuPage : public MonoBehaviour {
   void RefreshCoinsText();
   // Coins, level and experience bar from the store.
   void RefreshProgress();
-  // The signed amount as decimal text ("100", "-20").
+  // The signed amount as decimal text ("100", "-20"), through the shared coin change.
   void UpdateUserCoins(const std::string& coinAmount);
   void GetUserStats();
-  // The wheel's waiting time, stored under PENDING_TIME.
+  // The wheel's waiting time, stored under PENDING_TIME; the wheel's timer counts it down.
   void GetPendingTime();
+  // The free-coins button: a rewarded video of the video ads service.
+  void RewardedCoinsButtonClcik();
+  void SpinWheelButtonClick();
+  void SpinWheelCloseButtonClick();
+  // After a reported spin: the waiting time instead of the footer line.
+  void DeactivateFooterGameobj();
   void QuitGameButton();
   void CloseQuitPopupButton();
   void ResizeQuitPopup(bool isAdAvailable);
@@ -53,10 +68,13 @@ class MenuPage : public MonoBehaviour {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   void ToggleQuitPopup();
+
+  bool stripShown_ = false;
 };
 
 }  // namespace qp

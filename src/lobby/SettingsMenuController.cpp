@@ -7,9 +7,10 @@
 #include "backend/ApiRequests.h"
 #include "backend/Database.h"
 #include "backend/ErrorCode.h"
+#include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
+#include "economy/MissionDataManager.h"
 #include "engine/Engine.h"
-#include "lobby/GamesServiceCalls.h"
 #include "lobby/MenuActions.h"
 #include "shell/GLog.h"
 #include "shell/SceneManagement.h"
@@ -169,7 +170,7 @@ void SettingsMenuController::ControlGoogleButton() {
     return;
   }
   SetShown(button, true);
-  const bool signedIn = lobby::games::SignInStatus();
+  const bool signedIn = GPlayServicesManager::reference && GPlayServicesManager::reference->SignInStatus();
   SetText(googleButtonText, signedIn ? "SIGN OUT" : "SIGN IN");
   if (signedIn) {
     Rebind(googleButton, [self] { if (self) self->GoogleLogout(); });
@@ -233,7 +234,10 @@ void SettingsMenuController::FacebookConnect(const SocialLogin::LoginResult& log
           return;
         }
         lobby::HideLoading();
-        api::StoreAccountRecord(answer, api::RecordVariant::Facebook, unregistered);
+        const std::vector<api::Mission> missions = api::StoreAccountRecord(answer, api::RecordVariant::Facebook, unregistered);
+        if (MissionDataManager::reference) {
+          for (const api::Mission& mission : missions) MissionDataManager::reference->SetMissionData(mission.title, mission.value);
+        }
         Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "1");
         lobby::Alert("Facebook account connected");
         web.Close();
@@ -253,12 +257,17 @@ void SettingsMenuController::FacebookLogout() {
 }
 
 void SettingsMenuController::GoogleLogin() {
-  lobby::games::SignIn();
+  if (!GPlayServicesManager::reference) return;
+  // The service asks on its own screen; the buttons follow its answer as soon as it comes.
+  Ref<SettingsMenuController> self(this);
+  GPlayServicesManager::reference->SignIn(true, [self](bool) {
+    if (self) self->ControlGoogleButton();
+  });
   ControlGoogleButton();
 }
 
 void SettingsMenuController::GoogleLogout() {
-  lobby::games::SignOut();
+  if (GPlayServicesManager::reference) GPlayServicesManager::reference->SignOut();
   ControlGoogleButton();
 }
 
@@ -272,11 +281,17 @@ void SettingsMenuController::NonSocialLogOut() {
 }
 
 void SettingsMenuController::AchievementButtonClick() {
-  if (!lobby::games::ShowAchievements()) DevMsgUtility::ShowDevMsg();
+  lobby::ClickSound();
+  if (!GPlayServicesManager::reference || !GPlayServicesManager::reference->ShowAchievements()) {
+    Debug::Log("SettingsMenuController -> AchievementButtonClick -> No games-service screen to show");
+  }
 }
 
 void SettingsMenuController::LeaderboardButtonClick() {
-  if (!lobby::games::ShowLeaderboard()) DevMsgUtility::ShowDevMsg();
+  lobby::ClickSound();
+  if (!GPlayServicesManager::reference || !GPlayServicesManager::reference->ShowLeaderboard()) {
+    Debug::Log("SettingsMenuController -> LeaderboardButtonClick -> No games-service screen to show");
+  }
 }
 
 void SettingsMenuController::ShowMenu() {

@@ -111,6 +111,7 @@ void GameManager::TransitionToState(ManagerState state) {
       currState = ManagerState::READY_BOARD;
       SetupBoard();
       UpdateAchievements();
+      onBoardReady.Invoke();
       break;
     case ManagerState::GAMEPLAY:
       currState = ManagerState::GAMEPLAY;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/SingleInstance.h"
 #include "match/MatchTypes.h"
@@ -57,6 +58,8 @@ class GameManager : public MonoBehaviour {
   int autoTurnCounter = kAutoTurns;
   // Seconds between the starter's queries of the other devices at the start of an online match.
   float handshakeInterval = 5;
+  // The board of a match of any mode has been set up (the ads put up their gameplay banner).
+  Event<> onBoardReady;
 
   GameManager();
 

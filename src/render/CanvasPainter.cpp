@@ -255,8 +255,11 @@ void CanvasPainter::DrawText(const Text& text, float alpha, double time) {
     if (row == 2) y += box.h - static_cast<float>(h);
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(w), static_cast<float>(h)};
     Tint(texture, color);
+    // A turned text turns about its rectangle's pivot, as an image does, so text laid along a circle
+    // (the spin wheel's prizes) turns with it.
     float angle = -rt->WorldRotationZ();
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_FPoint pivot{box.x + box.w * rt->pivot.x - dst.x, box.y + box.h * (1 - rt->pivot.y) - dst.y};
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
   }
   if (field && field->isFocused() && std::fmod(time, 1.0) < 0.6) {
     auto chars = DecodeUtf8(shown);

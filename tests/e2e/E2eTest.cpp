@@ -123,5 +123,15 @@ TEST_F(EndToEnd, MutedSoundStaysMutedAfterARestartAndLogoutReturnsToLogin) {
   ASSERT_EQ(Play("settings_still_muted.txt", "settings_still_muted"), 0) << Tail(output);
 }
 
+// The reference server checks the store's receipt and the video's reward token before it pays.
+TEST_F(EndToEnd, AGuestCollectsTheBonusBuysAPackWatchesAVideoSpinsAndChoosesABoard) {
+  ASSERT_EQ(Play("economy_tour.txt", "economy_tour"), 0) << Tail(output);
+  auto prefs = Preferences();
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs["SelectedBackground"]["i"], 1);
+  EXPECT_NE(output.find("Spawing Background 1"), std::string::npos) << "the next match lies on it";
+  EXPECT_NE(output.find("Gameplay Banner Ad Load Successfull"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qp::test

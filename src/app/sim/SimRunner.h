@@ -28,7 +28,7 @@
 #include "match/BackendRequester.h"
 #include "match/BoardDefinition.h"
 #include "match/MatchObserver.h"
-#include "platform/games/GamesService.h"
+#include "platform/games/LocalGamesService.h"
 
 namespace qp {
 class Engine;

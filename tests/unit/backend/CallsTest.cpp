@@ -193,6 +193,8 @@ TEST_F(CallsTest, EveryCallSendsItsFieldsInCatalogueOrderWithTheSessionHeaderWhe
       {"facebook friends", [] { return api::GetFbFriends(); }, "GET", ApiKey::GET_FB_FRIENDS, {}},
       {"emoji purchase", [] { return api::UpdateUserCoins(-20); }, "POST", ApiKey::UPDATE_USER_COINS,
        {{"user_id", "77"}, {"txn_type", "C"}, {"coins", "-20"}}},
+      {"coin pack", [] { return api::UpdateUserCoins(5000, api::CreditProof{api::kReceiptField, "r.1"}); }, "POST",
+       ApiKey::UPDATE_USER_COINS, {{"user_id", "77"}, {"txn_type", "C"}, {"coins", "5000"}, {"receipt", "r.1"}}},
       {"password reset", [] { return api::ForgotPassword("ann@x.io"); }, "POST", ApiKey::FORGOT_PASSWORD,
        {{"email", "ann@x.io"}}},
       {"phone", [] { return api::UpdatePhone("5551234567"); }, "POST", ApiKey::UPDATE_PHONE,

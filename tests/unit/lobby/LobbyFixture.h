@@ -1,12 +1,16 @@
 #pragma once
 // What the lobby tests share: a test engine with the shell objects, the main-menu scene, a marker for
-// the login scene and the gameplay scene from the game's board; the local device, games service and
-// social login; a remembered login of the type a test asks for; and a player's hands on the menu.
+// the login scene and the gameplay scene from the game's board; the local device and social login,
+// and the games service the menu makes for this device, whose record says the player agreed to sign
+// in before (so no sign-in screen covers the menu; a test of the sign-in forgets that first); a
+// remembered login of the type a test asks for; and a player's hands on the menu.
 // Without a server, the device reports no network, so every backend call fails at once with the
 // connectivity answer and nothing leaves the machine.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,7 +21,7 @@
 #include "lobby/MainMenuScene.h"
 #include "match/GameplayScene.h"
 #include "platform/device/Device.h"
-#include "platform/games/GamesService.h"
+#include "platform/games/LocalGamesService.h"
 #include "platform/social/LocalSocialLogin.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneManagement.h"
@@ -38,14 +42,26 @@ class LobbyFixture : public ::testing::Test {
   using LoginType = LoginDataManager::LoginType;
   using Key = Database::Key;
 
-  LobbyFixture() { device->networkReachable = false; }
+  LobbyFixture() {
+    device->networkReachable = false;
+    AgreeToGamesSignIn(true);
+  }
+
+  // What the games service's record on this device says about the player's sign-in (before the
+  // menu makes the service).
+  void AgreeToGamesSignIn(bool agreed) {
+    std::filesystem::create_directories(t->application().persistentDataPath);
+    std::ofstream(t->application().persistentDataPath / "games-service.json", std::ios::trunc)
+        << (agreed ? R"({"agreed": true})" : R"({"agreed": false})");
+  }
+  // The games service of this device, once the menu has made it.
+  LocalGamesService* Games() { return dynamic_cast<LocalGamesService*>(t->services().Get<GamesService>()); }
 
   void SetUp() override { Boot(); }
 
   // The services and scenes; again after t.Restart(), as services go with the engine.
   void Boot() {
     t->services().Provide<Device>(device);
-    t->services().Provide<GamesService>(games);
     t->services().Provide<SocialLogin>(social);
     BuildShellObjects(t.engine());
     t->sceneManager().Register({kLoginScene, "Login", [](Engine&) { GameObject::Create("LoginMarker"); }, {}});
@@ -118,7 +134,6 @@ class LobbyFixture : public ::testing::Test {
 
   mutable TestEngine t;
   std::shared_ptr<LocalDevice> device = std::make_shared<LocalDevice>();
-  std::shared_ptr<LocalGamesService> games = std::make_shared<LocalGamesService>();
   std::shared_ptr<LocalSocialLogin> social = std::make_shared<LocalSocialLogin>(
       "", SocialLogin::Profile{"fb.ann.1001", "Ann", "Example", "ann@example.com", {}});
 };

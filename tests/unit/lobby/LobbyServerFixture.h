@@ -39,7 +39,7 @@ class LobbyServerFixture : public LobbyFixture {
                            {"QUILLOP_SCRYPT_COST", "1024"},
                            {"QUILLOP_FREE_CREDITS", "1"},
                            {"QUILLOP_AI_REWARD_INTERVAL_SECONDS", "0"}};
-    options.environment.insert(serverSettings.begin(), serverSettings.end());
+    for (const auto& [name, value] : serverSettings) options.environment[name] = value;
     server = ReferenceServer::Start(options, &error);
     ASSERT_TRUE(server) << error;
     LobbyFixture::SetUp();
@@ -130,7 +130,7 @@ class LobbyServerFixture : public LobbyFixture {
     ASSERT_TRUE(Until([] { return SocketManager::Instance->IsSocketConnected(); })) << server->Output();
   }
 
-  // More settings of the server, set before SetUp.
+  // More settings of the server (or others than the fixture's), set before SetUp.
   std::map<std::string, std::string> serverSettings;
   std::unique_ptr<ReferenceServer> server;
 };

@@ -32,7 +32,7 @@ TEST_F(LobbyServerTest, AGuestReachesTheMenuWithItsNameCoinsAndPicture) {
   ASSERT_TRUE(picture->sprite && picture->sprite->texture);
   EXPECT_GT(picture->sprite->texture->width(), 1) << "the account's generated picture";
   EXPECT_EQ(Alert(), "");
-  EXPECT_EQ(games->signInCount, 0);
+  EXPECT_FALSE(Games()->IsSignedIn());
 }
 
 TEST_F(LobbyServerTest, TheMenuAnnouncesThePlayerToTheGameServerWhenItRefreshesTheStrip) {

@@ -62,30 +62,56 @@ TEST_F(MenuTest, TheExperienceBarReadsTheStoredProgressAndIsEmptyForAnythingButA
 TEST_F(MenuTest, EmailAndFacebookPlayersAreSignedInToTheGamesServiceAndPostTheirCoinsGuestsAreNot) {
   struct Case {
     LoginType type;
-    int signIns;
-  } cases[] = {{LoginType::EMAIL, 1}, {LoginType::FACEBOOK, 1}, {LoginType::GUEST, 0}, {LoginType::NO_LOGIN, 0}};
+    bool signedIn;
+  } cases[] = {{LoginType::EMAIL, true}, {LoginType::FACEBOOK, true}, {LoginType::GUEST, false}, {LoginType::NO_LOGIN, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(LoginDataManager::TypeCode(c.type));
     t.Restart();
-    games = std::make_shared<LocalGamesService>();
+    AgreeToGamesSignIn(true);  // and no score kept yet
     Boot();
     OpenSettled(c.type);
-    EXPECT_EQ(games->signInCount, c.signIns);
-    ASSERT_EQ(games->scores.size(), static_cast<std::size_t>(c.signIns)) << "a score is posted only when signed in";
-    if (c.signIns) {
-      EXPECT_EQ(games->scores[0].leaderboardId, "leaderboard_king_of_coins");
-      EXPECT_EQ(games->scores[0].score, 2000);
+    EXPECT_EQ(Games()->IsSignedIn(), c.signedIn);
+    ASSERT_EQ(Games()->scores.size(), c.signedIn ? 1u : 0u) << "a score is posted only when signed in";
+    if (c.signedIn) {
+      EXPECT_EQ(Games()->scores[0].leaderboardId, "leaderboard_king_of_coins");
+      EXPECT_EQ(Games()->scores[0].score, 2000);
       EXPECT_TRUE(t.log().Contains("Successfully submited high score to leaderboard"));
+      EXPECT_EQ(Games()->Standings("leaderboard_king_of_coins")[0].score, 2000) << "kept on this device";
     }
   }
 }
 
-TEST_F(MenuTest, ARefusedGamesServiceSignInIsAnnouncedAndPostsNoScore) {
-  games->signInAnswer = false;
-  OpenSettled(LoginType::EMAIL);
+TEST_F(MenuTest, TheGamesServiceAsksOnceAndADeclinedSignInIsAnnouncedAndPostsNoScore) {
+  const std::string screen = "GamesCanvas/SignIn";
+  AgreeToGamesSignIn(false);
+  OpenMenu(LoginType::EMAIL);
+  ASSERT_TRUE(Shown(screen)) << "the service asks on its own screen";
+  Press(screen + "/Card/CancelButton");
+  EXPECT_FALSE(Shown(screen));
   EXPECT_EQ(Alert(), "Google Login Failed");
   EXPECT_TRUE(t.log().Contains("Google Play Game Services Login Failed"));
-  EXPECT_TRUE(games->scores.empty());
+  t.RunFor(2.2);
+  EXPECT_TRUE(Games()->scores.empty());
+
+  // Back in the menu later in the run: the service does not ask again.
+  PopupManager::reference->ClosePopup();
+  t->sceneManager().LoadScene(kMainMenuScene);
+  t.RunFor(0.2);
+  EXPECT_FALSE(Shown(screen));
+  EXPECT_EQ(Alert(), "");
+
+  // Agreeing is kept on the device: the next run signs in without asking.
+  t.Restart();
+  AgreeToGamesSignIn(false);
+  Boot();
+  OpenMenu(LoginType::EMAIL);
+  Press(screen + "/Card/SignInButton");
+  EXPECT_TRUE(Games()->IsSignedIn());
+  t.Restart();
+  Boot();
+  OpenMenu(LoginType::EMAIL);
+  EXPECT_FALSE(Shown(screen));
+  EXPECT_TRUE(Games()->IsSignedIn());
 }
 
 TEST_F(MenuTest, TheBackKeyTogglesTheQuitDialogWhoseButtonsStayOrQuit) {
@@ -113,9 +139,7 @@ TEST_F(MenuTest, TheBackKeyTogglesTheQuitDialogWhoseButtonsStayOrQuit) {
 }
 
 TEST_F(MenuTest, ButtonsOfLaterScreensClickAndSayTheFeatureIsUnderDevelopment) {
-  const char* buttons[] = {"PrivateRoomButton",   "TopBar/Coins/AddCoinsButton", "Dock/BuddiesButton",
-                           "Dock/BonusButton",    "Dock/SpinButton",             "Dock/MissionsButton",
-                           "Dock/StoreButton",    "Dock/FreeCoinsButton",        "Dock/BackdropsButton"};
+  const char* buttons[] = {"PrivateRoomButton", "Dock/BuddiesButton"};
   OpenSettled(LoginType::GUEST);
   for (const char* button : buttons) {
     SCOPED_TRACE(button);

@@ -104,7 +104,6 @@ TEST_F(SettingsTest, TheAccountButtonsFollowTheLoginType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(LoginDataManager::TypeCode(c.type));
     t.Restart();
-    games = std::make_shared<LocalGamesService>();
     Boot();
     OpenSettings(c.type);
     EXPECT_EQ(Shown(std::string(kAccount) + "FacebookButton"), c.facebook != nullptr);
@@ -132,20 +131,26 @@ TEST_F(SettingsTest, TheAccountButtonsFollowTheLoginType) {
 TEST_F(SettingsTest, SigningOutHidesTheServiceScreensAtOnceAndSigningInBringsThemBack) {
   OpenSettings(LoginType::EMAIL);
   Press(std::string(kAccount) + "GoogleButton");
-  EXPECT_FALSE(games->IsSignedIn());
+  EXPECT_FALSE(Games()->IsSignedIn());
   EXPECT_EQ(TextAt(std::string(kAccount) + "GoogleButton/Text"), "SIGN IN");
   EXPECT_FALSE(Shown(std::string(kAccount) + "LeaderboardButton"));
   EXPECT_FALSE(Shown(std::string(kAccount) + "AchievementButton"));
 
-  // The local service answers the sign-in at once, so the button turns as soon as it is pressed.
+  // Signed out, the service asks again on its own screen; the buttons follow its answer.
   Press(std::string(kAccount) + "GoogleButton");
-  EXPECT_TRUE(games->IsSignedIn());
+  ASSERT_TRUE(Shown("GamesCanvas/SignIn"));
+  EXPECT_EQ(TextAt(std::string(kAccount) + "GoogleButton/Text"), "SIGN IN");
+  Press("GamesCanvas/SignIn/Card/SignInButton");
+  EXPECT_TRUE(Games()->IsSignedIn());
   EXPECT_EQ(TextAt(std::string(kAccount) + "GoogleButton/Text"), "SIGN OUT");
   Press(std::string(kAccount) + "LeaderboardButton");
+  EXPECT_TRUE(Shown("GamesCanvas/Leaderboard"));
+  EXPECT_EQ(TextAt("GamesCanvas/Leaderboard/Card/Title"), "King of Coins");
+  Press("GamesCanvas/Leaderboard/Card/CloseButton");
   Press(std::string(kAccount) + "AchievementButton");
-  EXPECT_EQ(games->leaderboardScreens, 1);
-  EXPECT_EQ(games->achievementScreens, 1);
-  EXPECT_EQ(Alert(), "This feature is under development") << "the local service has no screens to show";
+  EXPECT_TRUE(Shown("GamesCanvas/Achievements"));
+  EXPECT_EQ(TextAt("GamesCanvas/Achievements/Card/Summary"), "0 of 5 unlocked on this device");
+  EXPECT_EQ(Alert(), "");
 }
 
 TEST_F(SettingsTest, LoggingOutOfTheAccountForgetsTheLoginAndLoadsTheLoginScene) {

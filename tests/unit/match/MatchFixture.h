@@ -21,7 +21,7 @@
 #include "match/MatchRandom.h"
 #include "match/PlayerSettings.h"
 #include "match/TokenController.h"
-#include "platform/games/GamesService.h"
+#include "platform/games/LocalGamesService.h"
 #include "support/TestEngine.h"
 
 namespace qp {

@@ -40,6 +40,13 @@ export interface Settings {
   /** Game-server sessions not signed in, at most; and all of them. */
   maxAnonymousSockets: number;
   maxSockets: number;
+  /** Recordings a player may upload per minute, and the MiB of them it may hold. */
+  uploadsPerMinute: number;
+  uploadQuotaMib: number;
+  /** Hours a recording is kept before it is removed. */
+  recordingHours: number;
+  /** Downloads of recordings one client address may have running at once. */
+  downloadsPerAddress: number;
 
   startingCoins: number;
   dailyBonusCoins: number;
@@ -211,6 +218,10 @@ export function loadSettings(env: Env = process.env): Settings {
     socketSignInSeconds: read.integer('QUILLOP_SOCKET_SIGN_IN_SECONDS', 20, 1, 3600),
     maxAnonymousSockets: read.integer('QUILLOP_MAX_ANONYMOUS_SOCKETS', 1000, 1, 1_000_000),
     maxSockets: read.integer('QUILLOP_MAX_SOCKETS', 10_000, 1, 1_000_000),
+    uploadsPerMinute: read.integer('QUILLOP_UPLOADS_PER_MINUTE', 10, 1, 10_000),
+    uploadQuotaMib: read.integer('QUILLOP_UPLOAD_QUOTA_MIB', 20, 1, 1_000_000),
+    recordingHours: read.integer('QUILLOP_RECORDING_HOURS', 24, 1, 24 * 365),
+    downloadsPerAddress: read.integer('QUILLOP_DOWNLOADS_PER_ADDRESS', 8, 1, 10_000),
 
     startingCoins: read.integer('QUILLOP_STARTING_COINS', 2000, 0, MAX_COINS),
     dailyBonusCoins: read.integer('QUILLOP_DAILY_BONUS_COINS', 200, 1, MAX_COINS),

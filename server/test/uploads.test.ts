@@ -2,10 +2,11 @@
 // matches the token, is stored under a generated name and served back.
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
+import { connect } from 'node:net';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { checkWav } from '../src/media/wav.js';
-import { type Player, type TestServer, makeWav, send, signUpPlayer, startServer } from './helpers.js';
+import { HOUR, type Player, type TestServer, makeWav, send, signUpPlayer, startServer } from './helpers.js';
 
 function mutated(change: (wav: Buffer) => Buffer | void): Buffer {
   const wav = makeWav(100);
@@ -101,6 +102,95 @@ describe('SEND_AUDIO', () => {
     for (const name of ['../quillop.sqlite', '%2e%2e%2fquillop.sqlite', `${'0'.repeat(32)}.wav`, 'x.wav']) {
       const answer = await fetch(`${t.url}/api/audio/${name}`);
       assert.equal(answer.status, 404, name);
+    }
+  });
+});
+
+describe('limits on recordings', () => {
+  const upload = (t: TestServer, p: Player, file: Buffer) => {
+    const form = new FormData();
+    form.append('session_id', p.sessionId);
+    form.append('sound_content', new Blob([file]), 'myAudio.wav');
+    return send(t.urlOf('SEND_AUDIO'), { method: 'POST', headers: { authorization: `Bearer ${p.token}` }, body: form });
+  };
+  const stored = (t: TestServer) => readdirSync(path.join(t.dataDir, 'audio'));
+
+  test('a player uploads so many a minute and holds so much; the others are not held back', async () => {
+    const t = await startServer({ QUILLOP_UPLOADS_PER_MINUTE: '3', QUILLOP_UPLOAD_QUOTA_MIB: '1' });
+    try {
+      const [ann, bob] = [await signUpPlayer(t), await signUpPlayer(t)];
+      const small = makeWav(1000);
+      const statuses = [];
+      for (let i = 0; i < 4; i++) statuses.push((await upload(t, ann, small)).http);
+      assert.deepEqual(statuses, [200, 200, 200, 429], 'three a minute');
+      assert.equal((await upload(t, bob, small)).http, 200, 'another player has an allowance of their own');
+      t.clock.now += 60_000;
+      assert.equal((await upload(t, ann, small)).http, 200, 'a new minute');
+
+      const large = makeWav(200_000); // 400 KB
+      t.clock.now += 60_000;
+      assert.deepEqual([(await upload(t, bob, large)).http, (await upload(t, bob, large)).http], [200, 200]);
+      const over = await upload(t, bob, large);
+      assert.deepEqual([over.http, over.body.status], [429, '0'], 'a third would pass 1 MiB');
+      assert.equal(stored(t).length, 7);
+    } finally {
+      await t.close();
+    }
+  });
+
+  test('recordings are removed once older than their keeping time, and no longer served', async () => {
+    const t = await startServer({ QUILLOP_RECORDING_HOURS: '1' });
+    try {
+      const p = await signUpPlayer(t);
+      const old = (await upload(t, p, makeWav(100))).body.filename as string;
+      assert.equal((await fetch(old)).status, 200);
+      t.clock.now += HOUR + 1000;
+      assert.equal((await fetch(old)).status, 404, 'past its time it is not served');
+      const fresh = (await upload(t, p, makeWav(100))).body.filename as string;
+      assert.deepEqual(stored(t), [path.basename(fresh)], 'the old file is gone from the disk');
+      assert.equal((await fetch(fresh)).status, 200);
+    } finally {
+      await t.close();
+    }
+  });
+
+  test('a recording is streamed whole, and an address runs so many downloads at once', async () => {
+    const t = await startServer({ QUILLOP_DOWNLOADS_PER_ADDRESS: '2' });
+    try {
+      const p = await signUpPlayer(t);
+      const wav = makeWav(500_000);
+      const url = new URL((await upload(t, p, wav)).body.filename as string);
+      // Three downloads asked for at once (pipelined on one connection, so all arrive together):
+      // two are served, the third is refused while they run.
+      const socket = connect(Number(url.port), url.hostname);
+      socket.write(`GET ${url.pathname} HTTP/1.1\r\nhost: x\r\n\r\n`.repeat(3));
+      const statuses = await new Promise<number[]>((resolve, reject) => {
+        let data = Buffer.alloc(0);
+        socket.on('error', reject);
+        socket.on('data', (chunk) => {
+          data = Buffer.concat([data, chunk]);
+          const found: number[] = [];
+          let at = 0;
+          for (;;) {
+            const end = data.indexOf('\r\n\r\n', at);
+            if (end < 0) break;
+            const head = data.toString('latin1', at, end);
+            const length = Number(/content-length: (\d+)/i.exec(head)?.[1] ?? 0);
+            if (data.length < end + 4 + length) break;
+            found.push(Number(head.slice(9, 12)));
+            at = end + 4 + length;
+          }
+          if (found.length === 3) resolve(found);
+        });
+      });
+      socket.destroy();
+      assert.deepEqual(statuses, [200, 200, 429]);
+      const served = await fetch(url);
+      assert.equal(served.status, 200);
+      assert.equal(served.headers.get('content-length'), String(wav.length));
+      assert.deepEqual(Buffer.from(await served.arrayBuffer()), wav);
+    } finally {
+      await t.close();
     }
   });
 });

@@ -1,11 +1,9 @@
 // The calls of a logged-in player: statistics, coins, the spin wheel, results against the computer,
 // phone number, buddies, social friends, the leaderboard and voice messages.
 import type { FastifyRequest } from 'fastify';
-import { mkdir, writeFile } from 'node:fs/promises';
-import path from 'node:path';
-import { newHexName } from '../auth/secrets.js';
 import { readReceipt, readRewardToken } from '../auth/signedProofs.js';
 import type { ServerContext } from '../context.js';
+import { storeRecording } from '../media/recordings.js';
 import { checkWav } from '../media/wav.js';
 import { COIN_PACKS } from '../rules/coinPacks.js';
 import { XP_FOR } from '../rules/progress.js';
@@ -233,10 +231,6 @@ export async function socialFriends(ctx: ServerContext, _request: FastifyRequest
   return { status: ErrorCode.SUCCESS_CODE, result: [{ friends: list.map((f) => socialFriendEntry(ctx, f)) }] };
 }
 
-export function audioFolder(ctx: ServerContext): string {
-  return path.join(ctx.settings.dataDir, 'audio');
-}
-
 export async function sendAudio(ctx: ServerContext, request: FastifyRequest, caller: Caller) {
   const form = await readForm(request, 'sound_content');
   const sessionId = form.required('session_id', 128, ErrorCode.INVALID_SESSION_ID);
@@ -246,9 +240,6 @@ export async function sendAudio(ctx: ServerContext, request: FastifyRequest, cal
   if (form.file === null) throw badRequest('the file part "sound_content" is missing');
   const wav = checkWav(form.file.data);
   if (!wav.ok) throw new ApiError(415, ErrorCode.INTERNAL_ERROR, `Not a 16-bit PCM WAV file: ${wav.reason}`);
-  const name = newHexName();
-  await mkdir(audioFolder(ctx), { recursive: true });
-  await writeFile(path.join(audioFolder(ctx), `${name}.wav`), form.file.data, { flag: 'wx' });
-  await ctx.store.recordUpload(name, caller.account.id, form.file.data.length, ctx.now());
+  const name = await storeRecording(ctx, caller.account.id, form.file.data);
   return { status: ErrorCode.SUCCESS_CODE, filename: audioUrl(ctx, name) };
 }

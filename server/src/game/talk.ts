@@ -3,6 +3,7 @@
 // every player of the match, the sender included.
 import { timingSafeEqual } from 'node:crypto';
 import { audioUrl } from '../api/records.js';
+import { recordingKept } from '../media/recordings.js';
 import { type Caller, type Hub, type Refusal, ownGame } from './hub.js';
 import { newCallPassword } from './seating.js';
 import { type Game, seatOf } from './state.js';
@@ -85,7 +86,7 @@ export async function sendAudio(hub: Hub, caller: Caller, req: Record<string, st
   if (typeof game === 'string') return game;
   const url = req.audiofilename!;
   const name = /\/api\/audio\/([0-9a-f]{32})\.wav$/.exec(url)?.[1];
-  if (name === undefined || url !== audioUrl(hub.ctx, name) || !(await hub.ctx.store.hasUpload(name))) {
+  if (name === undefined || url !== audioUrl(hub.ctx, name) || !(await recordingKept(hub.ctx, name))) {
     return 'not a recording of this server';
   }
   hub.toGame(game.id, 'res_send_audio', { user_id: String(caller.userId), audio_filename: url, game_id: game.id });

@@ -22,6 +22,8 @@ import type {
   SocialLinkResult,
   SocialType,
   Store,
+  UploadAllowance,
+  UploadResult,
 } from './Store.js';
 
 const SCHEMA_V1 = `
@@ -190,8 +192,14 @@ CREATE TABLE match_rolls (
 );
 `;
 
+// Uploads are counted per account for the rate and quota, and removed by age.
+const UPLOAD_LIMITS = `
+CREATE INDEX IF NOT EXISTS audio_uploads_by_account ON audio_uploads (account_id, created_at);
+CREATE INDEX IF NOT EXISTS audio_uploads_by_age ON audio_uploads (created_at);
+`;
+
 /** Schema steps in order; the database's user_version counts those applied. */
-const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS, MATCH_DICE];
+const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS, MATCH_DICE, UPLOAD_LIMITS];
 
 interface AccountRow {
   id: number;
@@ -689,17 +697,42 @@ export class SqliteStore implements Store {
     return rows.map(toAccount);
   }
 
-  async recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void> {
-    this.sql('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(
-      name,
-      accountId,
-      bytes,
-      now,
-    );
+  async recordUpload(name: string, accountId: number, bytes: number, now: number, allowance: UploadAllowance): Promise<UploadResult> {
+    return this.write((): UploadResult => {
+      const recent = this.sql('SELECT COUNT(*) AS n FROM audio_uploads WHERE account_id = ? AND created_at > ?').get(
+        accountId,
+        now - allowance.windowMs,
+      ) as { n: number };
+      if (recent.n >= allowance.perWindow) return 'rate';
+      const held = this.sql('SELECT COALESCE(SUM(bytes), 0) AS b FROM audio_uploads WHERE account_id = ? AND created_at >= ?').get(
+        accountId,
+        allowance.keptSince,
+      ) as { b: number };
+      if (held.b + bytes > allowance.quotaBytes) return 'quota';
+      this.sql('INSERT INTO audio_uploads (name, account_id, bytes, created_at) VALUES (?, ?, ?, ?)').run(name, accountId, bytes, now);
+      return 'recorded';
+    });
   }
 
-  async hasUpload(name: string): Promise<boolean> {
-    return this.sql('SELECT 1 FROM audio_uploads WHERE name = ?').get(name) !== undefined;
+  async findUpload(name: string): Promise<{ accountId: number; createdAt: number } | null> {
+    const row = this.sql('SELECT account_id, created_at FROM audio_uploads WHERE name = ?').get(name) as
+      | { account_id: number; created_at: number }
+      | undefined;
+    return row === undefined ? null : { accountId: row.account_id, createdAt: row.created_at };
+  }
+
+  async uploadsBefore(before: number, limit: number): Promise<string[]> {
+    const rows = this.sql('SELECT name FROM audio_uploads WHERE created_at < ? ORDER BY created_at LIMIT ?').all(before, limit) as {
+      name: string;
+    }[];
+    return rows.map((r) => r.name);
+  }
+
+  async deleteUploads(names: string[]): Promise<void> {
+    const remove = this.sql('DELETE FROM audio_uploads WHERE name = ?');
+    this.write(() => {
+      for (const name of names) remove.run(name);
+    });
   }
 
   async createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void> {

@@ -137,6 +137,17 @@ export interface DiceAudit {
   rolls: { index: number; turnId: number; accountId: number; value: number; forced: boolean }[];
 }
 
+export interface UploadAllowance {
+  /** Uploads an account may make in any trailing `windowMs`. */
+  perWindow: number;
+  windowMs: number;
+  /** Bytes an account may hold in the uploads it made since `keptSince`. */
+  quotaBytes: number;
+  keptSince: number;
+}
+
+export type UploadResult = 'recorded' | 'rate' | 'quota';
+
 export type OpenMatchResult = { ok: true; balances: Map<number, number> } | { ok: false; short: number[] };
 export type SocialLinkResult = 'linked' | 'taken' | 'has-other';
 
@@ -191,8 +202,16 @@ export interface Store {
   answerBuddyRequest(fromId: number, toId: number, accept: boolean, now: number): Promise<boolean>;
   listBuddies(accountId: number): Promise<Account[]>;
 
-  recordUpload(name: string, accountId: number, bytes: number, now: number): Promise<void>;
-  hasUpload(name: string): Promise<boolean>;
+  /**
+   * Records an upload within its account's allowance, checked in the same transaction: 'rate' when
+   * the account made its allowed number of uploads in the window, 'quota' when the recordings it
+   * still holds and this one would pass the quota.
+   */
+  recordUpload(name: string, accountId: number, bytes: number, now: number, allowance: UploadAllowance): Promise<UploadResult>;
+  findUpload(name: string): Promise<{ accountId: number; createdAt: number } | null>;
+  /** Names of the uploads made before `before`, oldest first, at most `limit`. */
+  uploadsBefore(before: number, limit: number): Promise<string[]>;
+  deleteUploads(names: string[]): Promise<void>;
 
   createPasswordReset(tokenHash: string, accountId: number, expiresAt: number): Promise<void>;
   /** Marks the reset used and returns its account, or null when unknown, used or expired. */

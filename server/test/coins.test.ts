@@ -120,12 +120,15 @@ describe('coin rules', () => {
   test('rewarded videos pay for a reward token, at most five times a day', async () => {
     const p = await signUpPlayer(t);
     assert.equal((await coinChange(t, p, '100')).http, 403, 'no token: a video closed early pays nothing');
+    const watched = rewardToken(t, p);
+    assert.deepEqual([(await coinChange(t, p, '100', watched)).http, (await coinChange(t, p, '100', watched)).http], [200, 409]);
+    t.clock.now += 24 * HOUR;
     const answers = [];
     for (let i = 0; i < 6; i++) answers.push((await coinChange(t, p, '100', rewardToken(t, p))).http);
     assert.deepEqual(answers, [200, 200, 200, 200, 200, 409]);
     t.clock.now += 24 * HOUR;
     assert.equal((await coinChange(t, p, '100', rewardToken(t, p))).http, 200);
-    assert.equal(await balance(t, p), 2600);
+    assert.equal(await balance(t, p), 2700);
   });
 
   test('a coin pack is credited for its receipt, once, however often it is replayed', async () => {

@@ -14,6 +14,7 @@
 #include "economy/DailyBonusController.h"
 #include "economy/LeaderboardEntryPrefab.h"
 #include "economy/MissionDataManager.h"
+#include "economy/PurchaseManager.h"
 #include "economy/SpinWheel.h"
 #include "economy/TimeLeft.h"
 #include "economy/VideoAdsManager.h"
@@ -225,6 +226,11 @@ TEST_F(EconomyTest, TheStoreCancelledOrDeclinedCreditsNothingAndAButtonBeforeThe
   Press(kSheet + "OkButton");
   EXPECT_TRUE(t.log().Contains("PurchaseFailureReason: PaymentDeclined"));
   EXPECT_FALSE(t.log().Contains("ProcessPurchase")) << "no purchase, no coin change";
+  EXPECT_EQ(Alert(), "");
+
+  // A purchase of a product the game does not sell is only logged.
+  PurchaseManager::reference->ProcessPurchase({"coinpack7", "desktop.coinpack7", "7 Coins", "$0.01", true}, "r");
+  EXPECT_TRUE(t.log().Contains("ProcessPurchase: FAIL. Unrecognized product: 'coinpack7'"));
   EXPECT_EQ(Alert(), "");
 }
 

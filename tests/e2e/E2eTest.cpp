@@ -2,18 +2,27 @@
 // reference server on a free port. The game is pointed at the server exactly as a player would point it
 // at another one: a copy of the resources with the backend's address changed, and the game-server
 // address given with --set. Screenshots of each scenario are kept in the build folder
-// (artifacts/e2e/<scenario>/).
+// (artifacts/e2e/<scenario>/, one folder per player where several play).
+//
+// Online scenarios run one game process per player, each with its own data folder (so its own guest
+// account), at one server. A script tells the test it reached a point with "signal NAME" and waits
+// for the test's go-ahead with "wait-file NAME"; the test starts the players one after another where
+// the order of seating matters, and pauses the server where the scenario needs it.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "support/ReferenceServer.h"
 #include "support/TempDir.h"
@@ -24,6 +33,7 @@ namespace qp::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,25 +42,112 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-// The dice of a short match against the computer that the human wins without ever choosing a token:
-// each token leaves spawn on a six and walks home on fives and a one while the computer's ones keep it
-// in spawn.
-std::string ShortWinningMatch() {
-  std::string dice;
+// The last lines of a game's output, for a failure message.
+std::string Tail(const std::string& text, std::size_t lines = 40) {
+  std::size_t pos = text.size();
+  for (std::size_t n = 0; n < lines && pos > 0; ++n) pos = text.rfind('\n', pos - 1);
+  return pos == std::string::npos ? text : text.substr(pos);
+}
+
+std::string Join(const std::vector<int>& values) {
+  std::string text;
+  for (int v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
+  return text;
+}
+
+// The dice of a short match in which the first player wins without ever choosing a token: each of its
+// tokens leaves spawn on a six and walks home on fives and a one, while the other seats' ones keep
+// their tokens in spawn. `others` is the number of other seats rolling between two of its turns.
+std::vector<int> ShortWinningMatch(int others = 1) {
+  std::vector<int> dice;
   for (int token = 0; token < 4; ++token) {
-    dice += "6,";
-    for (int i = 0; i < 11; ++i) dice += "5,1,";
-    dice += "1,";
+    dice.push_back(6);
+    for (int i = 0; i < 11; ++i) {
+      dice.push_back(5);
+      for (int o = 0; o < others; ++o) dice.push_back(1);
+    }
+    dice.push_back(1);
   }
-  dice.pop_back();
   return dice;
 }
 
+// One game process, its output going to a file.
+class Game {
+ public:
+  Game(std::string side, fs::path artifacts, fs::path log) : side_(std::move(side)), artifacts_(std::move(artifacts)), log_(std::move(log)) {}
+  ~Game() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  bool Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+    return rc == 0;
+  }
+
+  // Waits for the script to end; its exit status (128 + signal when killed).
+  int Finish() {
+    Reap(0);
+    return status_;
+  }
+  bool Running() {
+    Reap(WNOHANG);
+    return pid_ > 0;
+  }
+
+  // The script reached "signal NAME" (false when the game ended first or `limit` passed).
+  bool WaitForSignal(const std::string& name, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(artifacts_ / name)) {
+      if (!Running() || std::chrono::steady_clock::now() > until) return fs::exists(artifacts_ / name);
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+  // The go-ahead a "wait-file NAME" of the script waits for.
+  void Signal(const std::string& name) { std::ofstream(artifacts_ / name).put('\n'); }
+
+  std::string Output() const { return ReadAll(log_); }
+  // For a failure message: which player, and the end of its output.
+  std::string Report() const { return "\n--- " + side_ + " ---" + Tail(Output()); }
+
+ private:
+  void Reap(int options) {
+    if (pid_ <= 0) return;
+    int status = 0;
+    if (::waitpid(pid_, &status, options) != pid_) return;
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string side_;
+  fs::path artifacts_;
+  fs::path log_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
 class EndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The server, with forced dice for an online scenario.
+  void StartServer(std::vector<int> dice = {}) {
     std::string error;
-    server = ReferenceServer::Start({}, &error);
+    ReferenceServerOptions options;
+    options.testDice = std::move(dice);
+    server = ReferenceServer::Start(options, &error);
     ASSERT_TRUE(server) << error;
     // The game's resources, pointed at this server.
     fs::copy(QUILLOP_RESOURCE_DIR, resources.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -59,35 +156,36 @@ class EndToEnd : public ::testing::Test {
     doc["API"]["DOMAIN"] = server->apiBase();
     std::ofstream(config, std::ios::trunc) << doc.dump(2);
   }
+  void SetUp() override { StartServer(); }
 
-  // Runs the game with a script; returns its exit status, with its output in `output`.
-  int Play(const std::string& script, const std::string& scenario, std::vector<std::string> extra = {}) {
-    fs::path artifacts = fs::path(QUILLOP_ARTIFACT_DIR) / scenario;
+  // Starts the game with a script. Its data folder is `side` (the same side is the same player
+  // again), its screenshots go to artifacts/e2e/<scenario>/, or .../<scenario>/<side>/ with several
+  // players.
+  std::unique_ptr<Game> Launch(const std::string& script, const std::string& scenario, std::vector<std::string> extra = {},
+                               const std::string& side = "game", bool ownFolder = false) {
+    const fs::path artifacts = fs::path(QUILLOP_ARTIFACT_DIR) / scenario / (ownFolder ? side : "");
+    // Signals of an earlier run must not pass for this one's.
+    if (ownFolder) fs::remove_all(artifacts);
     fs::create_directories(artifacts);
-    std::vector<std::string> args = {QUILLOP_GAME_BINARY, "--data-dir", (data.path() / "game").string(), "--resources",
+    std::vector<std::string> args = {QUILLOP_GAME_BINARY, "--data-dir", (data.path() / side).string(), "--resources",
                                      resources.path().string(), "--set", "gameServerUrl=" + server->url(), "--script",
                                      (fs::path(QUILLOP_E2E_SCRIPTS) / script).string(), "--output", artifacts.string(),
-                                     "--speed", "8", "--window", "540x960"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fs::path log = data.path() / (scenario + ".log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      output = "could not start " + args[0];
-      return -1;
+                                     "--window", "540x960"};
+    if (std::find(extra.begin(), extra.end(), "--real-time") == extra.end()) {
+      args.insert(args.end(), {"--speed", "8"});
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    output = ReadAll(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto game = std::make_unique<Game>(side, artifacts, data.path() / (scenario + "-" + side + ".log"));
+    EXPECT_TRUE(game->Spawn(args)) << "could not start " << args[0];
+    return game;
+  }
+
+  // Runs the game with a script to its end; returns its exit status, with its output in `output`.
+  int Play(const std::string& script, const std::string& scenario, std::vector<std::string> extra = {}) {
+    auto game = Launch(script, scenario, std::move(extra));
+    const int status = game->Finish();
+    output = game->Output();
+    return status;
   }
 
   // The game's stored preferences, as the file on disk holds them.
@@ -99,16 +197,9 @@ class EndToEnd : public ::testing::Test {
   std::string output;
 };
 
-// The last lines of the game's output, for a failure message.
-std::string Tail(const std::string& text, std::size_t lines = 40) {
-  std::size_t pos = text.size();
-  for (std::size_t n = 0; n < lines && pos > 0; ++n) pos = text.rfind('\n', pos - 1);
-  return pos == std::string::npos ? text : text.substr(pos);
-}
-
 // The script ends on the profile, whose statistics (fetched from the backend) count the win.
 TEST_F(EndToEnd, GuestLogsInPlaysTheComputerOnBlueWinsAndReturnsToTheMenu) {
-  ASSERT_EQ(Play("guest_pvm.txt", "guest_pvm", {"--dice", ShortWinningMatch()}), 0) << Tail(output);
+  ASSERT_EQ(Play("guest_pvm.txt", "guest_pvm", {"--dice", Join(ShortWinningMatch())}), 0) << Tail(output);
 }
 
 TEST_F(EndToEnd, PassAndPlayWithThreeUnnamedPlayers) {
@@ -131,6 +222,79 @@ TEST_F(EndToEnd, AGuestCollectsTheBonusBuysAPackWatchesAVideoSpinsAndChoosesABoa
   EXPECT_EQ(prefs["SelectedBackground"]["i"], 1);
   EXPECT_NE(output.find("Spawing Background 1"), std::string::npos) << "the next match lies on it";
   EXPECT_NE(output.find("Gameplay Banner Ad Load Successfull"), std::string::npos);
+}
+
+// Online: one server for the scenario's players, with forced dice so each match is short and known,
+// and the match's timers shortened where a scenario waits for them.
+class OnlineEndToEnd : public EndToEnd {
+ protected:
+  void SetUp() override {}
+  // A player of `scenario`, with the game's settings for the match given as `--set` pairs.
+  std::unique_ptr<Game> Player(const std::string& script, const std::string& scenario, const std::string& side,
+                               std::vector<std::string> settings, std::vector<std::string> extra = {}) {
+    for (const std::string& s : settings) extra.insert(extra.end(), {"--set", s});
+    // Half the frames for the same game time: several games share the machine's cores.
+    extra.insert(extra.end(), {"--frame-rate", "30"});
+    return Launch(script, scenario, std::move(extra), side, true);
+  }
+  // Every player's script ended well.
+  void ExpectAllPassed(std::vector<std::unique_ptr<Game>>& games) {
+    std::vector<int> status;
+    for (auto& game : games) status.push_back(game->Finish());
+    for (std::size_t i = 0; i < games.size(); ++i) EXPECT_EQ(status[i], 0) << games[i]->Report();
+  }
+};
+
+// Two players meet at a public table: the first, whom the server names, starts the match 5 s after the
+// table fills and wins it; the result shows the pot, and each profile shows the balance the server
+// holds afterwards (fee taken, pot paid).
+TEST_F(OnlineEndToEnd, TwoPlayersMeetAtAPublicTableAndTheWinnerTakesThePot) {
+  StartServer(ShortWinningMatch());
+  const std::vector<std::string> settings = {"handshakeIntervalSeconds=1", "responseTimeSeconds=60"};
+  std::vector<std::unique_ptr<Game>> games;
+  games.push_back(Player("online_two_first.txt", "online_two", "first", settings));
+  ASSERT_TRUE(games[0]->WaitForSignal("seated", 60s)) << games[0]->Report();
+  games.push_back(Player("online_two_second.txt", "online_two", "second", settings));
+  ExpectAllPassed(games);
+}
+
+// Four players at a public table with dice that never bring a token out: Blue leaves from the pause
+// menu during its own turn (the others see it leave, the turn goes on to Yellow, Blue's tokens are
+// gone), and Green never touches its die, so its short turn time runs out five times with automatic
+// rolls and the sixth time it is told and leaves.
+TEST_F(OnlineEndToEnd, FourPlayersOneLeavesDuringItsTurnAndOneRunsOutOfAutomaticRolls) {
+  StartServer(std::vector<int>(60, 3));
+  const std::vector<std::string> settings = {"handshakeIntervalSeconds=1", "responseTimeSeconds=60"};
+  std::vector<std::string> idle = settings;
+  idle.push_back("turnTimeSeconds=2");
+  std::vector<std::unique_ptr<Game>> games;
+  games.push_back(Player("online_four_red.txt", "online_four", "red", settings));
+  ASSERT_TRUE(games[0]->WaitForSignal("seated", 60s)) << games[0]->Report();
+  games.push_back(Player("online_four_blue.txt", "online_four", "blue", settings));
+  games.push_back(Player("online_four_yellow.txt", "online_four", "yellow", settings));
+  games.push_back(Player("online_four_green.txt", "online_four", "green", idle));
+  ExpectAllPassed(games);
+}
+
+// The server hangs (SIGSTOP) during a two-seat match, each time just as a player rolls: for 6 s the
+// roller sees "Poor Connection" from half of its 10 s wait and then the answer; for 11 s, "Poor
+// Connection" and then the connection-lost panel. The games run on the real clock, as the server's
+// pause does.
+TEST_F(OnlineEndToEnd, AServerThatHangsShowsPoorConnectionAndThenTheConnectionLostPanel) {
+  StartServer(std::vector<int>(20, 3));
+  const std::vector<std::string> settings = {"handshakeIntervalSeconds=1"};
+  std::vector<std::unique_ptr<Game>> games;
+  games.push_back(Player("online_pause_first.txt", "online_pause", "first", settings, {"--real-time"}));
+  ASSERT_TRUE(games[0]->WaitForSignal("seated", 60s)) << games[0]->Report();
+  games.push_back(Player("online_pause_second.txt", "online_pause", "second", settings, {"--real-time"}));
+  for (auto [game, pause] : {std::pair{games[0].get(), 6s}, std::pair{games[1].get(), 11s}}) {
+    ASSERT_TRUE(game->WaitForSignal("ready", 90s)) << game->Report();
+    server->Pause();
+    game->Signal("paused");
+    std::this_thread::sleep_for(pause);
+    server->Resume();
+  }
+  ExpectAllPassed(games);
 }
 
 }  // namespace

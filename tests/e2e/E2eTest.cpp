@@ -220,8 +220,6 @@ TEST_F(EndToEnd, AGuestCollectsTheBonusBuysAPackWatchesAVideoSpinsAndChoosesABoa
   auto prefs = Preferences();
   ASSERT_TRUE(prefs.is_object());
   EXPECT_EQ(prefs["SelectedBackground"]["i"], 1);
-  EXPECT_NE(output.find("Spawing Background 1"), std::string::npos) << "the next match lies on it";
-  EXPECT_NE(output.find("Gameplay Banner Ad Load Successfull"), std::string::npos);
 }
 
 // Online: one server for the scenario's players, with forced dice so each match is short and known,

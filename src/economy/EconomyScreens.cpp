@@ -24,6 +24,7 @@
 #include "platform/ads/LocalHouseAds.h"
 #include "platform/store/LocalInAppStore.h"
 #include "shell/Call.h"
+#include "shell/Digits.h"
 #include "shell/MenuPanel.h"
 #include "shell/Settings.h"
 #include "shell/Widgets.h"
@@ -46,15 +47,6 @@ constexpr int kRewardSortingOrder = 860;
 // The wheel's segments, in the artwork's order (the backend's default prizes).
 constexpr std::array<int, 8> kPrizes = {50, 100, 150, 200, 250, 300, 500, 1000};
 constexpr std::array<Color, 4> kSegmentColors = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
-
-// "15000" -> "15,000".
-std::string Grouped(const std::string& digits) {
-  std::string out = digits;
-  for (int at = static_cast<int>(out.size()) - 3; at > 0; at -= 3) out.insert(static_cast<std::size_t>(at), ",");
-  return out;
-}
-
-std::string Grouped(long long value) { return Grouped(std::to_string(value)); }
 
 // A centred card on a full-screen shade; `name` is the shade, the card its child "Card".
 GameObject* PopupCard(Transform* root, const std::string& name, Vector2 size) {
@@ -275,7 +267,7 @@ SpinWheelDialog BuildSpinWheel(Transform* root) {
     GameObject* prize = GameObject::CreateUI("Prize" + std::to_string(i), wheelObject->transform());
     prize->rectTransform()->Stretch(60, 60, 60, 60);
     auto* text = prize->AddComponent<Text>();
-    text->text = Grouped(kPrizes[i]);
+    text->text = shell::GroupedDigits(kPrizes[i]);
     text->fontSize = theme::kHeadingSize;
     text->bold = true;
     text->alignment = TextAnchor::UpperCenter;
@@ -426,17 +418,17 @@ CoinSelectionPage* BuildStorePage(Transform* root) {
       &CoinSelectionPage::BuyCoins150000, &CoinSelectionPage::BuyCoins350000, &CoinSelectionPage::BuyCoins500000};
   const float tileW = (kContent - 40) / 2, tileH = 340;
   for (std::size_t i = 0; i < CoinSelectionPage::kPacks.size(); ++i) {
-    const std::string coins = std::string(CoinSelectionPage::kPacks[i]).substr(8);
+    const long long coins = PurchaseManager::CoinsOf(CoinSelectionPage::kPacks[i]);
     const float x = kInset + static_cast<float>(i % 2) * (tileW + 40);
     const float y = h - 290 - tileH - static_cast<float>(i / 2) * (tileH + 40);
-    GameObject* tile = Panel(c, "Pack" + coins, {x, y, tileW, tileH}, Color::white(), 32);
+    GameObject* tile = Panel(c, "Pack" + std::to_string(coins), {x, y, tileW, tileH}, Color::white(), 32);
     Transform* t = tile->transform();
     // A stack of coins that grows with the pack.
     const int stack = 1 + static_cast<int>(i / 2);
     for (int k = 0; k < stack; ++k) {
       widgets::Coin(t, {tileW / 2 - 50 + 26 * (static_cast<float>(k) - (static_cast<float>(stack) - 1) / 2), 215 + 6.0f * static_cast<float>(k), 100, 100});
     }
-    Label(t, "Coins", Grouped(coins), {20, 140, tileW - 40, 70}, theme::kHeadingSize, theme::kText, TextAnchor::MiddleCenter,
+    Label(t, "Coins", shell::GroupedDigits(coins), {20, 140, tileW - 40, 70}, theme::kHeadingSize, theme::kText, TextAnchor::MiddleCenter,
           true);
     Button* button = TextButton(t, "BuyButton", "\u2014", {30, 25, tileW - 60, 100}, theme::kGreen, theme::kTextOnDark);
     button->onClick.AddListener(Call(self, buy[i]));

@@ -1,5 +1,7 @@
 #include "economy/PurchaseManager.h"
 
+#include <charconv>
+
 #include "backend/Database.h"
 #include "economy/CoinChange.h"
 #include "engine/Engine.h"
@@ -10,15 +12,13 @@ namespace qp {
 
 InstanceField<PurchaseManager> PurchaseManager::reference;
 
-namespace {
-
-// "coinpack5000" -> "5000": the coins of a pack are in its id.
-std::string CoinsOf(const std::string& productId) {
+long long PurchaseManager::CoinsOf(std::string_view productId) {
   static constexpr std::string_view kPrefix = "coinpack";
-  return productId.substr(kPrefix.size());
+  long long coins = 0;
+  if (productId.substr(0, kPrefix.size()) != kPrefix) return 0;
+  std::from_chars(productId.data() + kPrefix.size(), productId.data() + productId.size(), coins);
+  return coins;
 }
-
-}  // namespace
 
 void PurchaseManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;
@@ -93,7 +93,7 @@ void PurchaseManager::ProcessPurchase(const InAppStore::Product& product, const 
     return;
   }
   Debug::Log("ProcessPurchase: PASS. Product: '" + product.id + "'");
-  const std::string coins = CoinsOf(product.id);
+  const std::string coins = std::to_string(CoinsOf(product.id));
   shell::Alert("Pack of " + coins + " coins succesfully purchased !");
   economy::UpdateUserCoins(coins, api::CreditProof{api::kReceiptField, receipt});
 }

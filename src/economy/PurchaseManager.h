@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/MonoBehaviour.h"
 #include "engine/SingleInstance.h"
@@ -58,6 +59,8 @@ class PurchaseManager : public MonoBehaviour {
   void BuyCoinPack8000000() { BuyProductID(product_coin_8000000); }
   void BuyCoinPack15000000() { BuyProductID(product_coin_15000000); }
   void BuyProductID(const std::string& productId);
+  // The coins of a pack, which its id names ("coinpack5000": 5000); 0 for any other id.
+  static long long CoinsOf(std::string_view productId);
 
   // The store's answers.
   void OnInitialized(InAppStore& controller);

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Image.h"
 #include "platform/games/LocalGamesService.h"
+#include "shell/Digits.h"
 #include "shell/Widgets.h"
 
 namespace qp {
@@ -33,13 +34,6 @@ std::string Date(long long unixSeconds) {
   char text[32];
   std::strftime(text, sizeof text, "%d %b %Y", &local);
   return text;
-}
-
-// "1234567" -> "1,234,567".
-std::string Grouped(long long value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return (value < 0 ? "-" : "") + digits;
 }
 
 void ClearChildren(Transform* parent) {
@@ -193,7 +187,7 @@ void GamesScreens::ShowLeaderboard(const std::string& leaderboardId) {
     Label(row->transform(), "Name", standing.playerName, {140, 0, 460, kRowHeight - 16}, theme::kBodySize, theme::kText,
           TextAnchor::MiddleLeft, true);
     widgets::Coin(row->transform(), {620, 42, 50, 50});
-    Label(row->transform(), "Score", Grouped(standing.score), {680, 0, 200, kRowHeight - 16}, theme::kBodySize,
+    Label(row->transform(), "Score", shell::GroupedDigits(standing.score), {680, 0, 200, kRowHeight - 16}, theme::kBodySize,
           theme::kText, TextAnchor::MiddleRight, true);
     y -= kRowHeight;
   }

@@ -1,10 +1,12 @@
 #include "platform/store/LocalInAppStore.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "engine/Engine.h"
 #include "platform/store/PurchaseSheet.h"
+#include "shell/Digits.h"
 
 namespace qp {
 
@@ -30,12 +32,13 @@ constexpr std::array<std::pair<const char*, const char*>, 14> kTestPrices = {{
 
 // "coinpack15000" -> "15,000 Coins".
 std::string TitleOf(const std::string& productId) {
-  std::string digits = productId.substr(productId.find_first_of("0123456789") == std::string::npos
-                                            ? productId.size()
-                                            : productId.find_first_of("0123456789"));
-  if (digits.empty()) return productId;
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits + " Coins";
+  const std::size_t at = productId.find_first_of("0123456789");
+  long long coins = 0;
+  if (at == std::string::npos ||
+      std::from_chars(productId.data() + at, productId.data() + productId.size(), coins).ptr != productId.data() + productId.size()) {
+    return productId;
+  }
+  return shell::GroupedDigits(coins) + " Coins";
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ Routine DiceController::RollOnlineAnimation() {
   co_await NextFrame();
 }
 
+void DiceController::CancelRoll() {
+  for (const char* routine : {kRollRoutine, kServerRollRoutine, kOnlineRollRoutine}) StopCoroutine(routine);
+  CancelInvoke("RollDice");
+  awaitingServerValue_ = serverValueArrived_ = false;
+  if (diceAnimator) diceAnimator->ResetTrigger(kRollTrigger);
+  Present(false);
+}
+
 bool DiceController::LandOnServerValue(int value) {
   if (!awaitingServerValue_) return false;
   awaitingServerValue_ = false;

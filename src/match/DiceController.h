@@ -54,6 +54,8 @@ class DiceController : public MonoBehaviour {
   // Online: the tumbling own roll lands on the server's value; false when no roll waits for one.
   bool LandOnServerValue(int value);
   bool IsAwaitingServerValue() const { return awaitingServerValue_; }
+  // Any roll under way stops, the die showing its face with its button off.
+  void CancelRoll();
 
  protected:
   void Awake() override;

@@ -7,6 +7,7 @@
 #include "engine/SingleInstance.h"
 #include "match/Achievements.h"
 #include "match/BackendRequester.h"
+#include "match/DiceAudit.h"
 #include "match/DiceManager.h"
 #include "match/GameBGManager.h"
 #include "match/GameplayHUDManager.h"
@@ -91,6 +92,8 @@ void GameManager::SetGameData(GameMode mode, int _numPlayers, std::vector<std::s
   for (std::size_t i = 0; i < onlinePlayerIDs.size() && i < playerColors.size(); ++i) {
     if (!me.empty() && onlinePlayerIDs[i] == me) myColor = playerColors[i];
   }
+  // This device's share in the match's dice, from the system's cryptographic source, once per match.
+  if (SocketManager::Instance) SocketManager::Instance->DiceEntropyEmit(dice_audit::RandomHex(16));
 }
 
 // ---- states ----
@@ -102,6 +105,10 @@ void GameManager::TransitionToState(ManagerState state) {
       allPlayersEntered.clear();
       finishedTurnIDs.clear();
       leftTurnIDs.clear();
+      diceCommit.clear();
+      diceRolls.clear();
+      diceSeed.clear();
+      diceEntropy.clear();
       hasGameEnded = serverInitiatedGameplay = hasMultiplayerGameEnded = isAITurn = doRepeatTurn = false;
       LoadGameplayScene();
       currState = ManagerState::LOAD_SCENE;

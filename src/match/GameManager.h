@@ -22,6 +22,7 @@
 #include "engine/SingleInstance.h"
 #include "match/MatchTypes.h"
 #include "match/PlayerSettings.h"
+#include "online/ResponseReaders.h"
 
 namespace qp {
 
@@ -60,6 +61,12 @@ class GameManager : public MonoBehaviour {
   float handshakeInterval = 5;
   // The board of a match of any mode has been set up (the ads put up their gameplay banner).
   Event<> onBoardReady;
+  // Fair play: the commitment to the match's dice seed, every roll seen (roll index -> value), and what
+  // the result revealed.
+  std::string diceCommit;
+  std::map<int, int> diceRolls;
+  std::string diceSeed;
+  std::vector<online::DiceContribution> diceEntropy;
 
   GameManager();
 
@@ -102,6 +109,16 @@ class GameManager : public MonoBehaviour {
                                     const std::vector<std::string>& playerCoins);
   void UpdatePlayerEnteredDictionary(const std::string& id);
   void InitiateGameplayServer();
+  void SetDiceCommit(const std::string& commit) { diceCommit = commit; }
+  void RecordRoll(int rollIndex, int turnID, int diceValue);
+  void SetDiceReveal(const std::string& seed, const std::vector<online::DiceContribution>& entropy);
+  // The result panel's "Verify dice": every roll of the match checked against the revealed seed; the
+  // answer in plain words (also shown on the panel).
+  std::string VerifyDice();
+  // The server's board taken over: tokens, turn and die as the server has them.
+  void ApplyBoardState(const online::BoardState& state);
+  // Asks the server for its board after this device found itself out of step.
+  void RequestBoardState(const std::string& why);
 
   // The timers' callbacks.
   void TurnTimeEnded();

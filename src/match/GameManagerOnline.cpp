@@ -7,12 +7,14 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "match/Achievements.h"
+#include "match/DiceAudit.h"
 #include "match/BackendRequester.h"
 #include "match/DiceManager.h"
 #include "match/GameManager.h"
 #include "match/GameplayHUDManager.h"
 #include "match/LudoBoardManager.h"
 #include "match/MatchObserver.h"
+#include "match/TokenController.h"
 #include "match/TimeKeeper.h"
 #include "online/SocketManager.h"
 #include "shell/PopupManager.h"
@@ -329,6 +331,96 @@ void GameManager::ResponseTimeHalfed() {
 void GameManager::ResponseTimeEnded() {
   Debug::Log("Showing ConnectionLostPanel from ResponseTimeEnded");
   if (Hud()) Hud()->ShowConnectionLostPanel();
+}
+
+// ---- fair play ----
+
+void GameManager::RecordRoll(int rollIndex, int turnID, int diceValue) {
+  if (SeatIndex(turnID) < 0) return Drop("RecordRoll", "no seat with turn ID " + std::to_string(turnID));
+  // The first value seen for a roll number is the one played.
+  diceRolls.emplace(rollIndex, diceValue);
+}
+
+void GameManager::SetDiceReveal(const std::string& seed, const std::vector<online::DiceContribution>& entropy) {
+  diceSeed = seed;
+  diceEntropy = entropy;
+}
+
+std::string GameManager::VerifyDice() {
+  std::vector<dice_audit::Contribution> contributions;
+  for (const online::DiceContribution& c : diceEntropy) contributions.push_back({c.turnId, c.entropy});
+  const dice_audit::Verdict verdict = dice_audit::Verify(diceCommit, diceSeed, contributions, diceRolls);
+  Debug::Log("GameManager -> VerifyDice -> " + verdict.text);
+  if (Hud()) Hud()->ShowDiceVerdict(verdict.text, verdict.ok);
+  return verdict.text;
+}
+
+void GameManager::RequestBoardState(const std::string& why) {
+  Debug::Log("GameManager -> RequestBoardState -> " + why + ": asking for the server's board");
+  if (Server()) Server()->BoardStateRequestEmit();
+}
+
+void GameManager::ApplyBoardState(const online::BoardState& state) {
+  const char* op = "ApplyBoardState";
+  if (!IsOnline() || currState != ManagerState::GAMEPLAY || !Board()) return Drop(op, "no match in play");
+  if (SeatIndex(state.turnId) < 0) return Drop(op, "no seat with turn ID " + std::to_string(state.turnId));
+  for (const std::vector<int>* list : {&state.finished, &state.left}) {
+    for (int id : *list) {
+      if (SeatIndex(id) < 0) return Drop(op, "no seat with turn ID " + std::to_string(id));
+    }
+  }
+  // Every named token must be a token of its seat and every node a node of the board.
+  std::vector<std::pair<TokenController*, Node*>> places;
+  for (const online::BoardToken& t : state.tokens) {
+    const std::string name = t.colorCode + std::to_string(t.tokenId);
+    if (SeatIndex(t.turnId) < 0 || GameplayHUDManager::GetColorID(Board()->GetPlayerColor(t.turnId)) != t.colorCode) {
+      return Drop(op, "token " + name + " of no seat with turn ID " + std::to_string(t.turnId));
+    }
+    Node* node = Board()->GetNodeByName(t.node);
+    if (!node) return Drop(op, "no node named \"" + t.node + "\"");
+    TokenController* token = nullptr;
+    for (TokenController* candidate : Board()->Tokens()) {
+      if (GameplayHUDManager::GetColorID(candidate->GetTokenColor()) == t.colorCode && candidate->GetTokenID() == t.tokenId)
+        token = candidate;
+    }
+    if (!token) return Drop(op, "no token " + name + " on the board");
+    places.emplace_back(token, node);
+  }
+  Debug::Log("GameManager -> ApplyBoardState -> taking the server's board over (turn " + std::to_string(state.turnId) +
+             ")");
+  Board()->CompleteReplays();
+  for (TokenController* token : Board()->Tokens()) token->StopMoving();
+  // Off their nodes first, then onto the server's, so no square is counted twice on the way.
+  for (auto& [token, node] : places) token->PlaceOn(nullptr);
+  for (auto& [token, node] : places) token->PlaceOn(node);
+  for (int id : state.left) {
+    if (Contains(leftTurnIDs, id)) continue;
+    leftTurnIDs.push_back(id);
+    const PlayerColor color = Board()->GetPlayerColor(id);
+    if (Hud()) Hud()->UpdateOnlineMultiPLeaveDisplay(GameplayHUDManager::GetColorID(color));
+    Board()->RemovePlayerFromBoard(color);
+  }
+  finishedTurnIDs = state.finished;
+  DiceManager* dice = Dice();
+  if (dice) {
+    if (dice->dice) dice->dice->CancelRoll();
+    dice->sameDiceCounter = state.sixes;
+  }
+  currTurnID = state.turnId;
+  HighlightCurrentSeat();
+  if (state.rollDue) {
+    OfferDiceOnline(0);
+  } else if (state.diceValue && IsMyTurn()) {
+    // The roll this seat must still move with.
+    doRepeatTurn = *state.diceValue == 6;
+    Board()->SetPlayerTurn(currTurnID, *state.diceValue);
+  } else if (IsMyTurn()) {
+    if (Server()) Server()->EndTurnEmit(std::to_string(currTurnID));
+    StartResponseWait(maxResponseTime);
+  } else if (dice) {
+    dice->EnableDiceServer();
+  }
+  if (MatchObserver* observer = FindMatchObserver()) observer->OnBoardState();
 }
 
 }  // namespace qp

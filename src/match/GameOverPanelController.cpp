@@ -1,5 +1,7 @@
 #include "match/GameOverPanelController.h"
 
+#include "shell/Theme.h"
+
 namespace qp {
 
 namespace {
@@ -59,7 +61,14 @@ void GameOverPanelController::ShowOnlinePanel(const std::string& header, const s
     SetActive(infoHoldersOnline[i], true);
   }
   ShowOutcome(winAnimOnline, loseAnimOnline, didWin);
+  SetActive(verifyButton, true);
+  SetText(verifyText, "");
   Open();
+}
+
+void GameOverPanelController::ShowDiceVerdict(const std::string& text, bool ok) {
+  SetText(verifyText, text);
+  if (verifyText) verifyText->color = ok ? theme::kGreenDark : theme::kDanger;
 }
 
 }  // namespace qp

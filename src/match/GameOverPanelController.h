@@ -1,6 +1,7 @@
 #pragma once
 // The result panel: a two-seat result (header and "<winner> WON !"), a multi-seat ranking, or an online
-// ranking with the coins won; each with a win or a lose animation. Everything starts hidden.
+// ranking with the coins won and a "Verify dice" button that checks the match's rolls; each with a win
+// or a lose animation. Everything starts hidden.
 
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class GameOverPanelController : public MonoBehaviour {
   std::vector<Ref<GameObject>> infoHoldersOnline;
   std::vector<Ref<Text>> nameTextsOnline, coinTextsOnline;
   Ref<GameObject> winAnimOnline, loseAnimOnline;
+  Ref<GameObject> verifyButton;  // "Verify dice", online only
+  Ref<Text> verifyText;          // its answer
 
   std::string openTrigger = "Open";
   Ref<Animator> animator;
@@ -37,6 +40,8 @@ class GameOverPanelController : public MonoBehaviour {
   void Show4PPanel(const std::string& header, const std::vector<std::string>& names, bool didWin);
   void ShowOnlinePanel(const std::string& header, const std::vector<std::string>& names,
                        const std::vector<std::string>& coins, bool didWin);
+  // The answer of "Verify dice", in the colour of its verdict.
+  void ShowDiceVerdict(const std::string& text, bool ok);
 
  protected:
   void Awake() override;

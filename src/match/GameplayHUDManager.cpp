@@ -218,6 +218,10 @@ void GameplayHUDManager::ShowGameOverOnline(const std::string& headerString, con
   if (goPanelController) goPanelController->ShowOnlinePanel(headerString, playerNames, coinValues, didWin);
 }
 
+void GameplayHUDManager::ShowDiceVerdict(const std::string& text, bool ok) {
+  if (goPanelController) goPanelController->ShowDiceVerdict(text, ok);
+}
+
 void GameplayHUDManager::ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName,
                                                 const std::string& pCoins, const std::string& pXP,
                                                 const std::string& pPicURL) {

@@ -85,6 +85,7 @@ class GameplayHUDManager : public MonoBehaviour {
   void ShowGameOver4P(const std::string& headerString, const std::vector<std::string>& playerNames, bool didWin);
   void ShowGameOverOnline(const std::string& headerString, const std::vector<std::string>& playerNames,
                           const std::vector<std::string>& coinValues, bool didWin);
+  void ShowDiceVerdict(const std::string& text, bool ok);
   void ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName, const std::string& pCoins,
                               const std::string& pXP, const std::string& pPicURL);
 

@@ -458,6 +458,20 @@ GameOverPanelController* Builder::BuildResult(Transform* overlay) {
   GameObject* cardOnline = panel("PanelOnline", result->headerTextOnline, result->winAnimOnline, result->loseAnimOnline);
   result->onlineP = cardOnline->transform()->parent()->gameObject();
   rows(cardOnline, result->infoHoldersOnline, result->nameTextsOnline, &result->coinTextsOnline);
+  // Online: "Verify dice" beside the way back, and its answer above them.
+  RectTransform* onlineMenu = cardOnline->transform()->Find("Menu")->gameObject()->rectTransform();
+  onlineMenu->anchoredPosition.x = (kW - 180) / 2 + 20;
+  onlineMenu->sizeDelta.x = 380;
+  Button* verify = widgets::TextButton(cardOnline->transform(), "VerifyDice", "Verify dice",
+                                       {(kW - 180) / 2 - 400, 50, 380, theme::kButtonHeight}, theme::kSecondary,
+                                       theme::kTextOnDark);
+  verify->onClick.AddListener([] {
+    if (GameManager::reference) GameManager::reference->VerifyDice();
+  });
+  result->verifyButton = verify->gameObject();
+  result->verifyText = widgets::Label(cardOnline->transform(), "DiceVerdict", "", {50, 172, kW - 280, 36},
+                                      theme::kSmallSize - 4, theme::kText, TextAnchor::MiddleCenter);
+  result->verifyText->bestFit = true;
   // The ranking lists leave room for their four rows: the animation sits higher up.
   for (GameObject* card : {cardMulti, cardOnline}) {
     for (const char* anim : {"WinAnim", "LoseAnim"}) {

@@ -44,6 +44,8 @@ class MatchObserver {
   virtual void OnFinish(int turnID) { (void)turnID; }
   // Online: a seat left the match.
   virtual void OnLeave(int turnID) { (void)turnID; }
+  // Online: the server's board was taken over.
+  virtual void OnBoardState() {}
   virtual void OnEndTurn(int turnID, bool again) { (void)turnID, (void)again; }
   // The seat to roll next, after the turn has passed.
   virtual void OnTurn(int turnID) { (void)turnID; }

@@ -65,4 +65,20 @@ void MatchServerTarget::StopResponseTimer() {
   if (TimeKeeper::reference) TimeKeeper::reference->StopResponseTimer();
 }
 
+void MatchServerTarget::SetDiceCommit(const std::string& commit) {
+  if (Match()) Match()->SetDiceCommit(commit);
+}
+
+void MatchServerTarget::RecordRoll(int rollIndex, int turnID, int diceValue) {
+  if (Match()) Match()->RecordRoll(rollIndex, turnID, diceValue);
+}
+
+void MatchServerTarget::SetDiceReveal(const std::string& seed, const std::vector<online::DiceContribution>& entropy) {
+  if (Match()) Match()->SetDiceReveal(seed, entropy);
+}
+
+void MatchServerTarget::ApplyBoardState(const online::BoardState& state) {
+  if (Match()) Match()->ApplyBoardState(state);
+}
+
 }  // namespace qp

@@ -25,6 +25,10 @@ class MatchServerTarget final : public OnlineMatchTarget {
   void UpdatePlayerEnteredDictionary(const std::string& id) override;
   void InitiateGameplayServer() override;
   void StopResponseTimer() override;
+  void SetDiceCommit(const std::string& commit) override;
+  void RecordRoll(int rollIndex, int turnID, int diceValue) override;
+  void SetDiceReveal(const std::string& seed, const std::vector<online::DiceContribution>& entropy) override;
+  void ApplyBoardState(const online::BoardState& state) override;
 };
 
 }  // namespace qp

@@ -266,6 +266,7 @@ bool TokenController::MoveTokenServer(int diceAmt, const std::string& originNode
     Debug::Log(label + self + " stands on " + (currentNode ? currentNode->gameObject()->name() : std::string("nothing")) +
                ", the move leaves " + originNodeName + ": it leaves from there");
     PlaceOn(origin);
+    if (GameManager::reference) GameManager::reference->RequestBoardState("a token out of place");
   }
   if (diceAmt < 1 || diceAmt > 6) {
     Debug::Log(label + "a roll of " + std::to_string(diceAmt) + " (" + self + "), move ignored");
@@ -275,6 +276,7 @@ bool TokenController::MoveTokenServer(int diceAmt, const std::string& originNode
   if (!destination) {
     Debug::Log(label + "a roll of " + std::to_string(diceAmt) + " takes " + self + " nowhere from " + originNodeName +
                ", move ignored");
+    if (GameManager::reference) GameManager::reference->RequestBoardState("a move that reaches no node");
     return false;
   }
   if (MatchObserver* observer = FindMatchObserver()) {
@@ -332,6 +334,11 @@ void TokenController::FinishReplayNow() {
     if (targetNode) transform()->SetPosition(targetNode->transform()->position());
     LandReplay();
   }
+}
+
+void TokenController::StopMoving() {
+  for (const char* routine : {kMoveRoutine, kReturnRoutine, kMoveReplayRoutine, kReturnReplayRoutine}) StopCoroutine(routine);
+  targetNode = nullptr;
 }
 
 bool TokenController::IsReplaying() const {

@@ -66,6 +66,9 @@ class TokenController : public MonoBehaviour {
   // Where a roll takes the token from its current node, with no test of the squares: the node reached
   // when exactly nothing remains, or null.
   Node* SetTargetNodeServer(int diceAmt);
+  // Any move, return or replay under way stops where it is (the server's board is about to be taken
+  // over).
+  void StopMoving();
   // A replay still walking or flying lands at once (a later event of the server is about to apply).
   void FinishReplayNow();
   bool IsReplaying() const;

@@ -82,11 +82,18 @@ Reading<MatchStart> ReadMatchStart(const ServerEvent& event) {
     start.players.push_back({MemberText(player, "first_name"), MemberText(player, "user_image"),
                              MemberText(player, "coins"), MemberText(player, "xp_level")});
   }
+  start.diceCommit = event.Text("dice_commit");
   return Reading<MatchStart>::Ok(std::move(start));
 }
 
 Reading<DiceUpdate> ReadDiceUpdate(const ServerEvent& event) {
-  return ReadMatchStep<DiceUpdate>(event, {{"turn_id", &DiceUpdate::turnId}, {"dice_value", &DiceUpdate::diceValue}});
+  auto dice = ReadMatchStep<DiceUpdate>(event, {{"turn_id", &DiceUpdate::turnId}, {"dice_value", &DiceUpdate::diceValue}});
+  if (!dice || event.Text("roll_index").empty()) return dice;
+  // Servers that draw the dice number their rolls.
+  IntegerReader ints;
+  DiceUpdate numbered = *dice;
+  numbered.rollIndex = ints.Read(event.result(), "roll_index");
+  return Checked(ints, std::move(numbered));
 }
 
 Reading<MoveUpdate> ReadMoveUpdate(const ServerEvent& event) {
@@ -106,12 +113,58 @@ Reading<TurnEnd> ReadTurnEnd(const ServerEvent& event) {
 Reading<MatchResult> ReadMatchResult(const ServerEvent& event) {
   const auto& players = event.Array("players");
   if (!event.Succeeded() || players.empty()) return Reading<MatchResult>::Failed();
-  MatchResult result{event.Text("user_id"), {}, {}};
+  MatchResult result;
+  result.userId = event.Text("user_id");
   for (const auto& player : players) {
     result.playerRank.push_back(MemberText(player, "player_id"));
     result.coinsWon.push_back(MemberText(player, "coins_won"));
   }
+  result.diceSeed = event.Text("dice_seed");
+  for (const auto& entry : event.Array("dice_entropy")) {
+    IntegerReader ints;
+    const int turn = ints.Read(entry, "turn_id");
+    if (!ints.ok()) return Reading<MatchResult>::Malformed("a dice contribution with " + ints.Failure());
+    result.diceEntropy.push_back({turn, MemberText(entry, "user_id"), MemberText(entry, "entropy")});
+  }
   return Reading<MatchResult>::Ok(std::move(result));
+}
+
+Reading<DiceContribution> ReadDiceEntropy(const ServerEvent& event) {
+  if (!event.Succeeded()) return Reading<DiceContribution>::Failed();
+  IntegerReader ints;
+  ints.Read(event.result(), "user_id");
+  const int turn = ints.Read(event.result(), "turn_id");
+  return Checked(ints, DiceContribution{turn, event.Text("user_id"), event.Text("entropy")});
+}
+
+Reading<BoardState> ReadBoardState(const ServerEvent& event) {
+  if (!event.Succeeded()) return Reading<BoardState>::Failed();
+  BoardState state;
+  state.gameId = event.Text("game_id");
+  IntegerReader ints;
+  state.turnId = ints.Read(event.result(), "turn_id");
+  state.rollIndex = ints.Read(event.result(), "roll_index");
+  if (!event.Text("sixes").empty()) state.sixes = ints.Read(event.result(), "sixes");
+  if (!event.Text("dice_value").empty()) state.diceValue = ints.Read(event.result(), "dice_value");
+  if (!ints.ok()) return Reading<BoardState>::Malformed(ints.Failure());
+  const std::string due = event.Text("roll_due");
+  if (due != "0" && due != "1") return Reading<BoardState>::Malformed("roll_due = \"" + due + "\"");
+  state.rollDue = due == "1";
+  for (const auto& token : event.Array("tokens")) {
+    IntegerReader tokenInts;
+    BoardToken t{tokenInts.Read(token, "turn_id"), MemberText(token, "color_code"), tokenInts.Read(token, "token_id"),
+                 MemberText(token, "node")};
+    if (!tokenInts.ok()) return Reading<BoardState>::Malformed("a token with " + tokenInts.Failure());
+    state.tokens.push_back(std::move(t));
+  }
+  for (auto [key, list] : {std::pair{"finished", &state.finished}, std::pair{"left", &state.left}}) {
+    for (const auto& id : event.Array(key)) {
+      const auto turn = ParseDecimal(MemberText(nlohmann::json{{"id", id}}, "id"));
+      if (!turn) return Reading<BoardState>::Malformed(std::string("a turn ID in ") + key);
+      list->push_back(*turn);
+    }
+  }
+  return Reading<BoardState>::Ok(std::move(state));
 }
 
 Reading<PlayerLeft> ReadPlayerLeft(const ServerEvent& event) {

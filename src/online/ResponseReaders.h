@@ -107,6 +107,7 @@ struct MatchPlayer {
 struct MatchStart {
   std::vector<MatchSeat> seats;
   std::vector<MatchPlayer> players;
+  std::string diceCommit;  // "dice_commit": the hex SHA-256 of the match's dice seed (empty from older servers)
   bool operator==(const MatchStart&) const = default;
 };
 Reading<MatchStart> ReadMatchStart(const ServerEvent& event);
@@ -117,6 +118,7 @@ struct DiceUpdate {
   std::string userId;
   int turnId = 0;
   int diceValue = 0;
+  int rollIndex = 0;  // "roll_index", from 1; 0 when the server sent none
   bool operator==(const DiceUpdate&) const = default;
 };
 Reading<DiceUpdate> ReadDiceUpdate(const ServerEvent& event);
@@ -139,13 +141,46 @@ struct TurnEnd {
 Reading<TurnEnd> ReadTurnEnd(const ServerEvent& event);
 
 // "res_end_game": the ranking, first place first, with the coins each won. A ranking of nobody fails.
+// One device's contribution to the match's dice ("dice_entropy" of "res_end_game", "res_dice_entropy").
+struct DiceContribution {
+  int turnId = 0;
+  std::string userId;
+  std::string entropy;  // 32 lowercase hex characters
+  bool operator==(const DiceContribution&) const = default;
+};
 struct MatchResult {
   std::string userId;
   std::vector<std::string> playerRank;
   std::vector<std::string> coinsWon;
+  std::string diceSeed;                      // "dice_seed": the revealed seed in hex (empty from older servers)
+  std::vector<DiceContribution> diceEntropy;  // the contributions frozen at the first roll, by turn ID
   bool operator==(const MatchResult&) const = default;
 };
 Reading<MatchResult> ReadMatchResult(const ServerEvent& event);
+
+// "res_dice_entropy": a device's contribution, relayed to every player.
+Reading<DiceContribution> ReadDiceEntropy(const ServerEvent& event);
+
+// "res_board_state": the server's board, for a device to take over.
+struct BoardToken {
+  int turnId = 0;
+  std::string colorCode;
+  int tokenId = 0;
+  std::string node;
+  bool operator==(const BoardToken&) const = default;
+};
+struct BoardState {
+  std::string gameId;
+  int turnId = 0;                // the seat to play
+  bool rollDue = false;          // its next action is a roll
+  std::optional<int> diceValue;  // the roll it must move with, if any
+  int rollIndex = 0;             // rolls so far
+  int sixes = 0;                 // sixes in a row the seat to play has rolled this turn
+  std::vector<BoardToken> tokens;
+  std::vector<int> finished, left;
+  bool operator==(const BoardState&) const = default;
+};
+Reading<BoardState> ReadBoardState(const ServerEvent& event);
 
 // "res_leave_game", read whatever its status: the leaver's turn and how many players are left.
 struct PlayerLeft {

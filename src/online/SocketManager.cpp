@@ -69,6 +69,8 @@ std::span<const SocketManager::ResponseHandler> SocketManager::ResponseHandlers(
       {"res_end_turn", &SocketManager::EndTurnOn},
       {"res_end_game", &SocketManager::EndGameOn},
       {"res_leave_game", &SocketManager::LeaveGameOn},
+      {"res_dice_entropy", &SocketManager::DiceEntropyOn},
+      {"res_board_state", &SocketManager::BoardStateOn},
       {"res_chat", &SocketManager::ChatMessageResponse},
       {"res_buddy_request", &SocketManager::BuddyRequestOn},
       {"res_accept_buddy", &SocketManager::AcceptBuddyOn},
@@ -311,6 +313,21 @@ void SocketManager::ChatMessageEmit(int emojiId, const std::string& message) {
                     {"imoji_id", std::to_string(emojiId)}});
 }
 
+void SocketManager::DiceEntropyEmit(const std::string& entropy) {
+  Emit("req_dice_entropy", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                            {"token", Stored(Key::USER_TOKEN)},
+                            {"user_id", Stored(Key::USER_ID)},
+                            {"game_id", Stored(Key::GAME_ID)},
+                            {"entropy", entropy}});
+}
+
+void SocketManager::BoardStateRequestEmit() {
+  Emit("req_board_state", {{"session_id", Stored(Key::USER_SESSION_ID)},
+                           {"token", Stored(Key::USER_TOKEN)},
+                           {"user_id", Stored(Key::USER_ID)},
+                           {"game_id", Stored(Key::GAME_ID)}});
+}
+
 void SocketManager::RequestBuddyEmit(const std::string& _friendId) {
   Emit("req_buddy_request",
        {{"session_id", Stored(Key::USER_SESSION_ID)}, {"token", Stored(Key::USER_TOKEN)}, {"friend_id", _friendId}});
@@ -466,6 +483,7 @@ void SocketManager::GameStartResponse(const std::string& data) {
   }
   Match(targets).SetGameData(currGameMode, static_cast<int>(start->seats.size()), playerName, colorCode, turnIdsInt,
                              playerId, coin, xp);
+  Match(targets).SetDiceCommit(start->diceCommit);
 }
 
 void SocketManager::DiceUpdateOn(const std::string& data) {
@@ -476,6 +494,7 @@ void SocketManager::DiceUpdateOn(const std::string& data) {
   if (!Admit("DiceUpdateOn", dice) || !Verified(dice->userId)) return;
   diceUpdateTurnId = std::to_string(dice->turnId);
   diceUpdateDiceAmount = std::to_string(dice->diceValue);
+  if (dice->rollIndex > 0) Match(targets).RecordRoll(dice->rollIndex, dice->turnId, dice->diceValue);
   Match(targets).SetDiceDataServer(dice->turnId, dice->diceValue);
   Match(targets).StopResponseTimer();
 }
@@ -512,6 +531,7 @@ void SocketManager::EndGameOn(const std::string& data) {
   for (std::size_t i = 0; i < endGamePlayerRank.size(); ++i) {
     Log("End Game -> player_id = " + endGamePlayerRank[i] + " | coins_won = " + endGameCoinsWon[i]);
   }
+  if (!result->diceSeed.empty()) Match(targets).SetDiceReveal(result->diceSeed, result->diceEntropy);
   Match(targets).HandleMatchEndServerResponse(endGamePlayerRank, endGameCoinsWon);
   Match(targets).StopResponseTimer();
 }
@@ -523,6 +543,24 @@ void SocketManager::LeaveGameOn(const std::string& data) {
   leaveGameTurnId = left->turnId;
   leaveGamePlayerCount = left->playersLeft;
   Match(targets).HandleLeaveOnlineGameServer(leaveGamePlayerCount, leaveGameTurnId);
+  Match(targets).StopResponseTimer();
+}
+
+void SocketManager::DiceEntropyOn(const std::string& data) {
+  Log(ResponseLine("Dice Entropy", data));
+  const auto contribution = online::ReadEvent(data, online::ReadDiceEntropy);
+  // The contributions count when the seed is revealed; this relay only says one has arrived.
+  if (!Admit("DiceEntropyOn", contribution) || !Verified(contribution->userId)) return;
+}
+
+void SocketManager::BoardStateOn(const std::string& data) {
+  Log(ResponseLine("Board State", data));
+  const auto state = online::ReadEvent(data, online::ReadBoardState);
+  if (!Admit("BoardStateOn", state)) return;
+  if (verifyResponseIDs && state->gameId != Stored(Key::GAME_ID)) {
+    return Drop("BoardStateOn", "game_id = \"" + state->gameId + "\" is not the current match");
+  }
+  Match(targets).ApplyBoardState(*state);
   Match(targets).StopResponseTimer();
 }
 

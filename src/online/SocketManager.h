@@ -108,6 +108,10 @@ class SocketManager : public MonoBehaviour {
   void EndGameEmit(const std::vector<std::string>& _playerRank);
   void LeaveOnlineGameEmit(const std::string& _turnId);
   void ChatMessageEmit(int emojiId, const std::string& message);
+  // Fair play: this device's contribution to the match's dice (32 hex characters), once per match; and
+  // a request for the server's board of the match.
+  void DiceEntropyEmit(const std::string& entropy);
+  void BoardStateRequestEmit();
   // Requests: buddies, challenges, video calls and voice messages.
   void RequestBuddyEmit(const std::string& _friendId);
   void AcceptBuddyEmit(const std::string& _fromUserId, const std::string& _toUserId, const std::string& status);
@@ -135,6 +139,8 @@ class SocketManager : public MonoBehaviour {
   void EndTurnOn(const std::string& data);
   void EndGameOn(const std::string& data);
   void LeaveGameOn(const std::string& data);
+  void DiceEntropyOn(const std::string& data);
+  void BoardStateOn(const std::string& data);
   void ChatMessageResponse(const std::string& data);
   void BuddyRequestOn(const std::string& data);
   void AcceptBuddyOn(const std::string& data);

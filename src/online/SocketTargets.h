@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/MatchTypes.h"
+#include "online/ResponseReaders.h"
 
 namespace qp {
 
@@ -38,6 +39,18 @@ class OnlineMatchTarget {
   virtual void UpdatePlayerEnteredDictionary(const std::string& id) = 0;
   virtual void InitiateGameplayServer() = 0;
   virtual void StopResponseTimer() = 0;
+
+  // Fair play: the commitment to the match's dice seed ("res_game_start"), each roll with its number
+  // ("res_dice_update", before SetDiceDataServer), the seed and the devices' contributions revealed with
+  // the result ("res_end_game", before HandleMatchEndServerResponse), and the server's board for a device
+  // to take over ("res_board_state", of the current match). A target that does not check the dice
+  // leaves them be.
+  virtual void SetDiceCommit(const std::string& commit) { (void)commit; }
+  virtual void RecordRoll(int rollIndex, int turnID, int diceValue) { (void)rollIndex, (void)turnID, (void)diceValue; }
+  virtual void SetDiceReveal(const std::string& seed, const std::vector<online::DiceContribution>& entropy) {
+    (void)seed, (void)entropy;
+  }
+  virtual void ApplyBoardState(const online::BoardState& state) { (void)state; }
 };
 
 // The public-table matchmaking panel (MatchMakingPanelController).

@@ -85,6 +85,11 @@ void TraceWriter::OnLeave(int turnID) {
   if (watcher) watcher->OnLeave(turnID);
 }
 
+void TraceWriter::OnBoardState() {
+  if (trace_) Write(Json{{"ev", "boardstate"}, {"tokens", BoardNodes()}});
+  if (watcher) watcher->OnBoardState();
+}
+
 void TraceWriter::OnEndTurn(int turnID, bool again) {
   if (trace_) Write(Json{{"ev", "endturn"}, {"turn", turnID}, {"again", again}});
   if (watcher) watcher->OnEndTurn(turnID, again);

@@ -35,6 +35,7 @@ class TraceWriter : public MatchObserver {
   void OnCapture(const TokenController& token, std::string_view at, std::string_view spawn) override;
   void OnFinish(int turnID) override;
   void OnLeave(int turnID) override;
+  void OnBoardState() override;
   void OnEndTurn(int turnID, bool again) override;
   void OnTurn(int turnID) override;
   void OnAchievement(std::string_view id) override;

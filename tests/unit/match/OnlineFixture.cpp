@@ -19,7 +19,7 @@ OnlineFixture::OnlineFixture() {
   t.Frame();
 }
 
-void OnlineFixture::StartOnline(std::vector<SeatSpec> seats, GameMode mode) {
+void OnlineFixture::StartOnline(std::vector<SeatSpec> seats, GameMode mode, Json extra) {
   seats_ = std::move(seats);
   MatchFixture::Begin();
   socket->currGameMode = mode;
@@ -28,13 +28,15 @@ void OnlineFixture::StartOnline(std::vector<SeatSpec> seats, GameMode mode) {
     gamePlayers.push_back({{"player_id", s.id}, {"color_code", s.color}, {"turn_id", std::to_string(s.turn)}});
     players.push_back({{"first_name", s.name}, {"user_image", ""}, {"coins", "500"}, {"xp_level", "3"}});
   }
-  Deliver("res_game_start", {{"game_id", kGameId}, {"game_players", gamePlayers}, {"players", players}});
+  Json result = {{"game_id", kGameId}, {"game_players", gamePlayers}, {"players", players}};
+  result.update(extra);
+  Deliver("res_game_start", result);
   ASSERT_TRUE(t->RunUntil([&] { return match().GetCurrentState() == ManagerState::GAMEPLAY; }, 5));
 }
 
-void OnlineFixture::StartTwoSeats(int myTurn) {
-  if (myTurn == 1) StartOnline({{kMe, "Asha", "R", 1}, {"17", "Bo", "Y", 2}});
-  else StartOnline({{"17", "Bo", "Y", 1}, {kMe, "Asha", "R", 2}});
+void OnlineFixture::StartTwoSeats(int myTurn, Json extra) {
+  if (myTurn == 1) StartOnline({{kMe, "Asha", "R", 1}, {"17", "Bo", "Y", 2}}, GameMode::OnMulti, extra);
+  else StartOnline({{"17", "Bo", "Y", 1}, {kMe, "Asha", "R", 2}}, GameMode::OnMulti, extra);
 }
 
 void OnlineFixture::StartFourSeats() {
@@ -58,9 +60,11 @@ void OnlineFixture::Deliver(const std::string& event, Json result, const std::st
   t.Frame();
 }
 
-void OnlineFixture::Roll(const std::string& userId, int turn, int value) {
-  Deliver("res_dice_update", {{"user_id", userId}, {"turn_id", std::to_string(turn)},
-                              {"dice_value", std::to_string(value)}, {"game_id", kGameId}});
+void OnlineFixture::Roll(const std::string& userId, int turn, int value, int rollIndex) {
+  Json result = {{"user_id", userId}, {"turn_id", std::to_string(turn)}, {"dice_value", std::to_string(value)},
+                 {"game_id", kGameId}};
+  if (rollIndex > 0) result["roll_index"] = std::to_string(rollIndex);
+  Deliver("res_dice_update", result);
 }
 
 void OnlineFixture::Move(const std::string& userId, int turn, int token, int value, const std::string& origin) {

@@ -26,9 +26,9 @@ class OnlineFixture : public MatchFixture {
   OnlineFixture();
 
   // The server's match start with these seats, run until the board is set up (GAMEPLAY).
-  void StartOnline(std::vector<SeatSpec> seats, GameMode mode = GameMode::OnMulti);
+  void StartOnline(std::vector<SeatSpec> seats, GameMode mode = GameMode::OnMulti, Json extra = Json::object());
   // Two seats: me Red with turn 1 (the starter) or 2, and "17" ("Bo") Yellow.
-  void StartTwoSeats(int myTurn = 1);
+  void StartTwoSeats(int myTurn = 1, Json extra = Json::object());
   // Four seats: me Red 1, "17" Bo Blue 2, "23" Cy Yellow 3, "31" Di Green 4.
   void StartFourSeats();
   // The handshake done: the starter has its answers and started, or a non-starter got "#StartGame".
@@ -36,7 +36,7 @@ class OnlineFixture : public MatchFixture {
   // A server event whose "result" holds `result`, handled in the next frame.
   void Deliver(const std::string& event, Json result, const std::string& status = "1");
   // The echoes of the server for a step of `userId`'s seat.
-  void Roll(const std::string& userId, int turn, int value);
+  void Roll(const std::string& userId, int turn, int value, int rollIndex = 0);
   void Move(const std::string& userId, int turn, int token, int value, const std::string& origin);
   void EndTurn(const std::string& userId, int turn);
   std::vector<Json> Sent(const std::string& event) const { return server.Sent(event); }

@@ -323,3 +323,118 @@ TEST_F(OnlineMatchTest, ASlowAnswerWarnsFromHalfTimeAndNoAnswerShowsTheConnectio
 
 }  // namespace
 }  // namespace qp::test
+
+namespace qp::test {
+namespace {
+
+class FairPlayTest : public OnlineFixture {
+ protected:
+  static Json Entropy() {
+    std::string ab, zf;
+    for (int i = 0; i < 16; ++i) ab += "ab", zf += "0f";
+    return Json::array({{{"turn_id", "1"}, {"user_id", kMe}, {"entropy", zf}}, {{"turn_id", "2"}, {"user_id", "17"}, {"entropy", ab}}});
+  }
+  // A match whose server committed to the seed 00 01 ... 1f; the seed gives 1 for roll 1, 6 for roll 2.
+  void PlayTwoRolls(int secondRoll) {
+    StartTwoSeats(1, {{"dice_commit", "630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"}});
+    BeginPlay();
+    EndTurn(kMe, 1);
+    Roll("17", 2, 1, 1);
+    EndTurn("17", 2);
+    PressDie();
+    Roll(kMe, 1, secondRoll, 2);
+    Deliver("res_end_game", {{"user_id", kMe}, {"game_id", kGameId},
+                             {"players", {{{"player_id", "42"}, {"coins_won", "200"}}, {{"player_id", "17"}, {"coins_won", "0"}}}},
+                             {"dice_seed", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
+                             {"dice_entropy", Entropy()}});
+    t.RunFor(1);
+  }
+  std::string Verdict() {
+    std::string why;
+    EXPECT_TRUE(t->eventSystem().Press("OverlayCanvas/GameOver/PanelOnline/Card/VerifyDice", &why)) << why;
+    t.Frame();
+    return GameplayHUDManager::reference->goPanelController->verifyText->text;
+  }
+};
+
+TEST_F(FairPlayTest, EachDeviceSendsItsShareOfTheDiceOnceWhenTheMatchStarts) {
+  StartTwoSeats(1);
+  ASSERT_EQ(Sent("req_dice_entropy").size(), 1u);
+  const Json request = Sent("req_dice_entropy")[0];
+  std::vector<std::string> members;
+  for (const auto& [key, value] : request.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"session_id", "token", "user_id", "game_id", "entropy"}));
+  const std::string entropy = request["entropy"];
+  EXPECT_EQ(entropy.size(), 32u);
+  EXPECT_EQ(entropy.find_first_not_of("0123456789abcdef"), std::string::npos) << entropy;
+  BeginPlay();
+  t.RunFor(2);
+  EXPECT_EQ(Sent("req_dice_entropy").size(), 1u);
+}
+
+TEST_F(FairPlayTest, VerifyDiceSaysEveryRollMatchesTheRevealedSeed) {
+  PlayTwoRolls(6);
+  EXPECT_EQ(match().diceRolls, (std::map<int, int>{{1, 1}, {2, 6}}));
+  EXPECT_EQ(Verdict(), "All 2 rolls match the seed the server committed to.");
+}
+
+TEST_F(FairPlayTest, VerifyDiceNamesARollThatDoesNotMatch) {
+  PlayTwoRolls(5);
+  EXPECT_EQ(Verdict(), "Roll 2 does not match: the seed gives 6, the match had 5.");
+}
+
+TEST_F(FairPlayTest, TheServersBoardIsTakenOverByADeviceOutOfStep) {
+  StartTwoSeats(1);
+  BeginPlay();
+  Place(Token(PlayerColor::Red, 0), "Ring10");  // out of place
+  auto tokens = [](const std::string& r0, const std::string& y0) {
+    Json list = Json::array();
+    for (int i = 0; i < 4; ++i) {
+      list.push_back({{"turn_id", "1"}, {"color_code", "R"}, {"token_id", std::to_string(i)},
+                      {"node", i == 0 ? r0 : "SpawnR" + std::to_string(i)}});
+      list.push_back({{"turn_id", "2"}, {"color_code", "Y"}, {"token_id", std::to_string(i)},
+                      {"node", i == 0 ? y0 : "SpawnY" + std::to_string(i)}});
+    }
+    return list;
+  };
+  auto state = [&](const char* turn, const char* due, const char* dice, Json list) {
+    return Json{{"game_id", kGameId}, {"turn_id", turn}, {"roll_due", due}, {"dice_value", dice}, {"roll_index", "9"},
+                {"sixes", "0"}, {"tokens", std::move(list)}, {"finished", Json::array()}, {"left", Json::array()}};
+  };
+  Deliver("res_board_state", state("2", "1", "", tokens("Ring05", "Ring30")));
+  EXPECT_EQ(Token(PlayerColor::Red, 0)->GetCurrentNode()->gameObject()->name(), "Ring05");
+  EXPECT_EQ(Token(PlayerColor::Yellow, 0)->GetCurrentNode()->gameObject()->name(), "Ring30");
+  EXPECT_EQ(NodeNamed("Ring10")->GetNodeTokenCount(), 0);
+  EXPECT_EQ(match().currTurnID, 2);
+  EXPECT_TRUE(Shown("GameplayCanvas/On2P/PlayerTwo/DicePlace/DiceHolder/Dice"));
+
+  // A board naming a node there is not: dropped with one line, nothing moves.
+  const std::string before = BoardText();
+  Deliver("res_board_state", state("1", "1", "", tokens("Nowhere", "Ring30")));
+  EXPECT_EQ(LogCount("no node named \"Nowhere\""), 1u);
+  EXPECT_EQ(BoardText(), before);
+  // Another match's board is not this one's.
+  Json foreign = state("1", "1", "", tokens("Ring01", "Ring30"));
+  foreign["game_id"] = "g-other";
+  Deliver("res_board_state", foreign);
+  EXPECT_EQ(BoardText(), before);
+
+  // The local seat's roll still to be moved with: it moves (the only token out) and reports it.
+  Deliver("res_board_state", state("1", "0", "3", tokens("Ring05", "Ring30")));
+  ASSERT_TRUE(t->RunUntil([&] { return !Sent("req_move_update").empty(); }, 3));
+  EXPECT_EQ(Sent("req_move_update")[0]["origin_value"], "Ring05");
+  EXPECT_EQ(Sent("req_move_update")[0]["dice_value"], "3");
+}
+
+TEST_F(FairPlayTest, AMoveFromAnotherNodeAsksForTheServersBoard) {
+  StartTwoSeats(1);
+  BeginPlay();
+  EndTurn(kMe, 1);
+  Move("17", 2, 0, 2, "Ring30");
+  EXPECT_EQ(Sent("req_board_state").size(), 1u);
+  EXPECT_EQ(Sent("req_board_state")[0].dump(),
+            R"({"session_id":"","token":"","user_id":"42","game_id":"g-501"})");
+}
+
+}  // namespace
+}  // namespace qp::test

@@ -89,7 +89,7 @@ TEST(ResponseReaders, RefuseFailedAndMalformedEvents) {
 TEST(ResponseReaders, RelayedMatchStepsKeepTheirNumbersAndTheSendersText) {
   const auto dice = ReadEvent(Event(R"("1")", R"({"user_id":"12","turn_id":"2","dice_value":6})"), ReadDiceUpdate);
   ASSERT_TRUE(dice) << dice.why();
-  EXPECT_EQ(*dice, (DiceUpdate{"12", 2, 6}));
+  EXPECT_EQ(*dice, (DiceUpdate{"12", 2, 6, 0}));
 
   const auto move = ReadEvent(
       Event("1", R"({"user_id":"17","turn_id":"1","token_id":"3","dice_value":"5","origin_value":"Ring07"})"),
@@ -124,7 +124,7 @@ TEST(ResponseReaders, MatchStartAndResultKeepTheServersOrder) {
       Event(R"("1")", R"({"user_id":"17","players":[{"player_id":"17","coins_won":"1800"},{"player_id":"12"}]})"),
       ReadMatchResult);
   ASSERT_TRUE(result);
-  EXPECT_EQ(*result, (MatchResult{"17", {"17", "12"}, {"1800", ""}}));
+  EXPECT_EQ(*result, (MatchResult{"17", {"17", "12"}, {"1800", ""}, "", {}}));
 }
 
 TEST(ResponseReaders, ChatIsToldApartByItsCode) {
@@ -219,6 +219,48 @@ TEST(ResponseReaders, TablesRoomsCallsAndVoiceMessages) {
                                ReadVoiceMessage);
   ASSERT_TRUE(voice);
   EXPECT_EQ(*voice, (VoiceMessage{"17", "http://h/a.wav"}));
+}
+
+TEST(ResponseReaders, FairPlayMembersAndTheServersBoard) {
+  const auto dice = ReadEvent(Event(R"("1")", R"({"user_id":"12","turn_id":"2","dice_value":"6","roll_index":"41"})"),
+                              ReadDiceUpdate);
+  ASSERT_TRUE(dice) << dice.why();
+  EXPECT_EQ(dice->rollIndex, 41);
+  const auto result = ReadEvent(
+      Event(R"("1")", R"({"user_id":"12","players":[{"player_id":"12","coins_won":"200"}],"dice_seed":"0a0b",)"
+                      R"("dice_entropy":[{"turn_id":"1","user_id":"12","entropy":"ff"},{"turn_id":"2","user_id":"17","entropy":"ee"}]})"),
+      ReadMatchResult);
+  ASSERT_TRUE(result) << result.why();
+  EXPECT_EQ(result->diceSeed, "0a0b");
+  EXPECT_EQ(result->diceEntropy, (std::vector<DiceContribution>{{1, "12", "ff"}, {2, "17", "ee"}}));
+  const auto start = ReadEvent(Event(R"("1")", R"({"dice_commit":"c0ffee"})"), ReadMatchStart);
+  EXPECT_EQ(start->diceCommit, "c0ffee");
+
+  const auto board = ReadEvent(
+      Event(R"("1")", R"({"game_id":"g","turn_id":"2","roll_due":"0","dice_value":"3","roll_index":"9","sixes":"1",)"
+                      R"("tokens":[{"turn_id":"1","color_code":"R","token_id":"0","node":"Ring05"}],"finished":["3"],"left":[]})"),
+      ReadBoardState);
+  ASSERT_TRUE(board) << board.why();
+  EXPECT_EQ(*board, (BoardState{"g", 2, false, 3, 9, 1, {{1, "R", 0, "Ring05"}}, {3}, {}}));
+
+  const struct {
+    std::string result;
+    const char* expected;
+  } cases[] = {
+      {R"({"turn_id":"2","roll_due":"1","roll_index":"0","tokens":[]})", "ok"},
+      {R"({"turn_id":"2","roll_due":"yes","roll_index":"0"})", R"(malformed: roll_due = "yes")"},
+      {R"({"turn_id":"two","roll_due":"1","roll_index":"0"})", R"(malformed: turn_id = "two")"},
+      {R"({"turn_id":"2","roll_due":"0","dice_value":"x","roll_index":"0"})", R"(malformed: dice_value = "x")"},
+      {R"({"turn_id":"2","roll_due":"1","roll_index":"0","tokens":[{"turn_id":"1","token_id":"R"}]})",
+       R"(malformed: a token with token_id = "R")"},
+      {R"({"turn_id":"2","roll_due":"1","roll_index":"0","left":["x"]})", "malformed: a turn ID in left"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(Outcome(ReadEvent(Event(R"("1")", c.result), ReadBoardState)), c.expected);
+  }
+  EXPECT_EQ(Outcome(ReadEvent(Event(R"("0")", "{}"), ReadBoardState)), "failed");
+  EXPECT_EQ(Outcome(ReadEvent(Event(R"("1")", R"({"user_id":"12","turn_id":"1","entropy":"ab"})"), ReadDiceEntropy)), "ok");
 }
 
 }  // namespace

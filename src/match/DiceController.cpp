@@ -61,18 +61,16 @@ void DiceController::HideDice() {
 
 void DiceController::RollDice() {
   if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXGameplay::DiceRoll);
-  GenerateDiceValue();
   GameManager* match = GameManager::reference;
   if (match && match->IsOnline()) {
-    // The server draws the value; the request carries the one drawn here, which it does not use.
-    if (SocketManager::Instance) {
-      SocketManager::Instance->DiceUpdateEmit(std::to_string(match->GetCurrentTurnID()), std::to_string(generatedValue));
-    }
+    // The server draws the value and echoes it; the request carries none.
+    if (SocketManager::Instance) SocketManager::Instance->DiceUpdateEmit(std::to_string(match->GetCurrentTurnID()), "0");
     if (TimeKeeper::reference) TimeKeeper::reference->StartResponseTimer(match->maxResponseTime);
     awaitingServerValue_ = true;
     serverValueArrived_ = false;
     StartCoroutine(kOnlineRollRoutine, RollOnlineAnimation());
   } else {
+    GenerateDiceValue();
     StartCoroutine(kRollRoutine, RollAnimation());
   }
   if (diceButton) diceButton->interactable = false;

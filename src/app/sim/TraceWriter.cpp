@@ -86,6 +86,7 @@ void TraceWriter::OnLeave(int turnID) {
 }
 
 void TraceWriter::OnBoardState() {
+  ++boardStates;
   if (trace_) Write(Json{{"ev", "boardstate"}, {"tokens", BoardNodes()}});
   if (watcher) watcher->OnBoardState();
 }

@@ -25,7 +25,10 @@ class TraceWriter : public MatchObserver {
 
   // Online: the device's user ID, written at the end of every line, and the board lines.
   void SetDevice(std::string userId) { device_ = std::move(userId); }
-  void BeginMatch() { resultSeen = false; }
+  void BeginMatch() {
+    resultSeen = false;
+    boardStates = 0;
+  }
 
   void OnMatchStart() override;
   void OnRoll(int turnID, int value, bool repeat) override;
@@ -47,6 +50,7 @@ class TraceWriter : public MatchObserver {
 
   MatchObserver* watcher = nullptr;
   long long rolls = 0;
+  int boardStates = 0;  // boards of the server taken over in this match
   bool resultSeen = false;
   std::optional<MatchResult> lastResult;
 

@@ -10,6 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "match/GameManager.h"
+#include "match/GameplayHUDManager.h"
+#include "match/LudoBoardManager.h"
+#include "match/TokenController.h"
 #include "support/ReferenceServer.h"
 
 namespace qp::test {
@@ -17,13 +20,25 @@ namespace {
 
 class OnlineMatchServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartServer({}); }
+  void StartServer(std::vector<int> testDice) {
     ReferenceServerOptions options;
     // The devices play many times faster than people do.
     options.environment = {{"QUILLOP_SOCKET_EVENTS_PER_SECOND", "5000"}, {"QUILLOP_SOCKET_EVENT_BURST", "5000"}};
+    options.testDice = std::move(testDice);
     std::string error;
     server = ReferenceServer::Start(options, &error);
     ASSERT_TRUE(server) << error;
+  }
+  // What "Verify dice" says on a device's result panel.
+  static std::string Verify(sim::OnlineSimRunner& devices, std::size_t device) {
+    Engine& engine = devices.engine(device);
+    CurrentEngineScope scope(engine);
+    // Once the result panel has slid in, the button takes the press.
+    EXPECT_TRUE(engine.RunUntil(
+        [&] { return engine.eventSystem().Press("OverlayCanvas/GameOver/PanelOnline/Card/VerifyDice"); }, 5));
+    engine.Step(0.05);
+    return GameplayHUDManager::reference->goPanelController->verifyText->text;
   }
 
   std::unique_ptr<sim::OnlineSimRunner> Devices(int players) {
@@ -103,6 +118,59 @@ TEST_F(OnlineMatchServerTest, APlayerWhoLeavesATwoSeatMatchGivesTheOtherTheWin) 
       << error;
   ASSERT_TRUE(devices->RunUntil([&] { return devices->MatchOver(); }, &error)) << error;
   EXPECT_EQ(Headers(*devices), (std::vector<std::string>{"Congratulations !", "Bad Luck"}));
+}
+
+TEST_F(OnlineMatchServerTest, VerifyDiceFindsEveryRollOfARealMatchFromTheRevealedSeed) {
+  auto devices = Devices(2);
+  std::string error;
+  ASSERT_TRUE(devices->PlayMatch(&error)) << error;
+  for (std::size_t i = 0; i < devices->deviceCount(); ++i) {
+    const std::string verdict = Verify(*devices, i);
+    EXPECT_EQ(verdict.rfind("All ", 0), 0u) << verdict;
+    EXPECT_NE(verdict.find(" rolls match the seed the server committed to."), std::string::npos) << verdict;
+  }
+}
+
+TEST_F(OnlineMatchServerTest, VerifyDiceNamesTheForcedRollsOfATestServer) {
+  server.reset();
+  StartServer({3, 3, 3});
+  auto devices = Devices(2);
+  std::string error;
+  ASSERT_TRUE(devices->PlayMatch(&error)) << error;
+  // The first roll was forced to 3; if the seed would have given 3 too, the second or third was not.
+  const std::string verdict = Verify(*devices, 0);
+  EXPECT_EQ(verdict.rfind("Roll ", 0), 0u) << verdict;
+  EXPECT_NE(verdict.find("does not match: the seed gives "), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find(", the match had 3."), std::string::npos) << verdict;
+}
+
+TEST_F(OnlineMatchServerTest, ADeviceOutOfPlaceIsBroughtBackToTheServersBoard) {
+  auto devices = Devices(2);
+  devices->BeginMatch();
+  std::string error;
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->InMatch(0) && devices->InMatch(1); }, &error)) << error;
+  Engine& device = devices->engine(0);
+  std::string where;
+  {
+    CurrentEngineScope scope(device);
+    // A token of the other seat still in its spawn square is stood on the ring, as a lost event would.
+    TokenController* token = nullptr;
+    for (TokenController* t : LudoBoardManager::reference->Tokens()) {
+      const int mine = LudoBoardManager::reference->GetMyTurnID();
+      if (!token && t->GetPlayerTurnID() != mine && t->GetCurrentNode()->nType == NodeType::SPAWN) token = t;
+    }
+    ASSERT_NE(token, nullptr);
+    where = token->GetCurrentNode()->gameObject()->name();
+    token->PlaceOn(LudoBoardManager::reference->GetNodeByName("Ring20"));
+    GameManager::reference->RequestBoardState("a test put a token out of place");
+  }
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->trace(0).boardStates > 0; }, &error)) << error;
+  {
+    CurrentEngineScope scope(device);
+    EXPECT_EQ(LudoBoardManager::reference->GetNodeByName("Ring20")->GetNodeTokenCount(), 0);
+    EXPECT_EQ(LudoBoardManager::reference->GetNodeByName(where)->GetNodeTokenCount(), 1);
+  }
+  ASSERT_TRUE(devices->RunUntil([&] { return devices->MatchOver(); }, &error)) << error;
 }
 
 }  // namespace

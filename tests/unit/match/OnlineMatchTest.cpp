@@ -82,7 +82,7 @@ TEST_F(OnlineMatchTest, AnOwnRollTumblesUntilTheServersValueAndEveryStepIsReport
   ForceDice({3});
   PressDie();
   ASSERT_EQ(Sent("req_dice_update").size(), 1u);
-  EXPECT_EQ(Sent("req_dice_update")[0].dump(), R"({"turn_id":"1","dice_value":"3","user_id":"42","game_id":"g-501"})");
+  EXPECT_EQ(Sent("req_dice_update")[0].dump(), R"({"turn_id":"1","dice_value":"0","user_id":"42","game_id":"g-501"})");
   t.RunFor(2);
   EXPECT_TRUE(die().IsRolling()) << "the die lands only on the server's value";
   EXPECT_TRUE(steps->Matching("roll").empty());

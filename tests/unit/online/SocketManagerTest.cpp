@@ -377,6 +377,8 @@ TEST_F(SocketManagerTest, EveryHandlerLogsItsLabelDotsAndTheEvent) {
       {"res_end_turn", "The Response of End Turn..............."},
       {"res_end_game", "The Response of End Game..............."},
       {"res_leave_game", "The Response of Leave Game..............."},
+      {"res_dice_entropy", "The Response of Dice Entropy..............."},
+      {"res_board_state", "The Response of Board State..............."},
       {"res_chat", "The Response of Chat Room..............."},
       {"res_buddy_request", "The Response of Buddy Request..............."},
       {"res_accept_buddy", "The Response of Accept Buddy Request..............."},

@@ -1,7 +1,7 @@
 // Builds the server without listening. The root of the fastify app holds what every route shares
 // (the form parsers, the answer headers, the error answers, the store and the credential limit);
 // each part of the server is a plugin of it, registered in start-up order:
-//   backendCalls       the sixteen calls under /api/, and the pruning of expired sessions
+//   backendCalls       the seventeen calls under /api/, and the pruning of expired sessions
 //   passwordResetPage  the page behind a reset link
 //   mediaFiles         generated pictures and uploaded recordings
 //   gameServer         Socket.IO on the same HTTP server (when asked for)
@@ -19,7 +19,7 @@ import { FORM_BODY_LIMIT, MAX_FIELDS } from './api/forms.js';
 import { passwordResetPage } from './api/passwordResetPage.js';
 import { type AttemptLimit, RateLimiter } from './auth/rateLimit.js';
 import { MemoryUsedProofs } from './auth/socialProof.js';
-import { type Clock, type ServerContext, StartupError } from './context.js';
+import { type Clock, type ServerContext, SessionEnds, StartupError } from './context.js';
 import { gameServer } from './game/gameServer.js';
 import type { GameState } from './game/state.js';
 import { type Logger, createLogger } from './log.js';
@@ -85,6 +85,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     now,
     log,
     usedProofs: new MemoryUsedProofs(settings.socialProofMaxAgeSeconds, now),
+    sessionEnds: new SessionEnds(),
     publicUrl() {
       if (settings.publicUrl !== null) return settings.publicUrl;
       if (boundUrl === null) throw new Error('the public URL is asked for before the server listens');

@@ -15,8 +15,31 @@ export interface ServerContext {
   log: Logger;
   /** Social-login proofs that have logged in already. */
   usedProofs: UsedProofs;
+  sessionEnds: SessionEnds;
   /** Base of the URLs in answers, without a trailing "/": the setting, or the listening address. */
   publicUrl(): string;
+}
+
+/** Sessions that ended before their time: one (by its token digest), or every one of an account. */
+export type EndedSessions = { tokenHash: string } | { accountId: number };
+
+/**
+ * Where the calls that end sessions tell the game server, which lets go of the connections signed in
+ * with them. In one process a list of listeners; several processes would pass it on to each other
+ * (the socket.io adapter's serverSideEmit).
+ */
+export class SessionEnds {
+  private readonly listeners = new Set<(ended: EndedSessions) => void>();
+
+  /** Calls `listener` for every end announced until the returned function is called. */
+  listen(listener: (ended: EndedSessions) => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  announce(ended: EndedSessions): void {
+    for (const listener of this.listeners) listener(ended);
+  }
 }
 
 /** A start-up failure with one line for the operator. */

@@ -175,8 +175,10 @@ describe('malformed input', () => {
       'text/plain',
       'application/octet-stream',
     ];
+    // A logout with the player's token would end the session every other case goes on using.
+    const keys = API_KEYS.filter((k) => k !== 'LOGOUT');
     for (let i = 0; i < 200; i++) {
-      const key = API_KEYS[next() % API_KEYS.length]!;
+      const key = keys[next() % keys.length]!;
       const bytes = Buffer.from(Array.from({ length: next() % 300 }, () => next() % 256));
       const init: RequestInit =
         API_CALLS[key].method === 'GET'

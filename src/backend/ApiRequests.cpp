@@ -200,6 +200,8 @@ Web* UpdatePhone(const std::string& mobileNo) {
 
 Web* Leaderboard() { return Finish(NewRequest(Key::LEADERBOARD), Key::LEADERBOARD); }
 
+Web* Logout() { return Finish(NewRequest(Key::LOGOUT), Key::LOGOUT); }
+
 const char* FailureAlert(const Response& response) {
   return response.GetText().find("check the connectivity") != std::string::npos ? "Please check your internet connection!"
                                                                                 : "Server not found!";

@@ -70,6 +70,8 @@ Web* UpdateUserCoins(long long change, const std::optional<CreditProof>& proof =
 Web* ForgotPassword(const std::string& email);
 Web* UpdatePhone(const std::string& mobileNo);
 Web* Leaderboard();
+// Ends the stored session on the server (a POST with nothing but the session header).
+Web* Logout();
 
 // Whether the call carries the session header.
 bool NeedsSession(Configuration::ApiKey key);

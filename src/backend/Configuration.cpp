@@ -13,7 +13,7 @@ const char* Configuration::Name(ApiKey key) {
   static constexpr const char* kNames[kApiKeyCount] = {
       "SIGN_UP",        "LOGIN",         "GUEST_LOGIN", "UPDATE_BONUS",      "GET_USER_STATS",  "SAVE_AI_GAME",
       "CONNECT_FB",     "REQUEST_BUDDY", "ACCEPT_BUDDY", "GET_BUDDY",        "GET_FB_FRIENDS",  "SEND_AUDIO",
-      "UPDATE_USER_COINS", "FORGOT_PASSWORD", "UPDATE_PHONE", "LEADERBOARD"};
+      "UPDATE_USER_COINS", "FORGOT_PASSWORD", "UPDATE_PHONE", "LEADERBOARD", "LOGOUT"};
   const int i = static_cast<int>(key);
   return i >= 0 && i < kApiKeyCount ? kNames[i] : "";
 }

@@ -34,8 +34,9 @@ class Configuration : public MonoBehaviour {
     FORGOT_PASSWORD = 13,
     UPDATE_PHONE = 14,
     LEADERBOARD = 15,
+    LOGOUT = 16,
   };
-  static constexpr int kApiKeyCount = 16;
+  static constexpr int kApiKeyCount = 17;
   static const char* Name(ApiKey key);
   // The call of a catalogue name ("SAVE_AI_GAME"), or nothing.
   static std::optional<ApiKey> KeyFromName(std::string_view name);

@@ -9,6 +9,7 @@
 #include "backend/ErrorCode.h"
 #include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
+#include "backend/ServerLogout.h"
 #include "economy/MissionDataManager.h"
 #include "engine/Engine.h"
 #include "lobby/MenuActions.h"
@@ -252,6 +253,7 @@ void SettingsMenuController::FacebookLogout() {
   Database& db = Database::Ensure();
   db.PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
   db.PutString(Key::IS_ALREADY_LOGIN, "0");
+  backend::LogOutOfServer(engine());
   if (LoginDataManager::reference) LoginDataManager::reference->SetLogout();
   LoadLoginScene(engine());
 }
@@ -276,6 +278,7 @@ void SettingsMenuController::NonSocialLogOut() {
   Database& db = Database::Ensure();
   db.PutString(Key::IS_ALREADY_LOGIN, "0");
   db.PutString(Key::IS_MANUAL_LOGIN, "0");
+  backend::LogOutOfServer(engine());
   if (LoginDataManager::reference) LoginDataManager::reference->SetLogout();
   LoadLoginScene(engine());
 }

@@ -1,4 +1,4 @@
-// Accounts: sign-up, login, guest login, password reset and connecting a social account.
+// Accounts: sign-up, login, guest login, logout, password reset and connecting a social account.
 import type { FastifyRequest } from 'fastify';
 import { randomInt } from 'node:crypto';
 import { burnPasswordCheck, hashPassword, verifyPassword } from '../auth/passwords.js';
@@ -248,8 +248,17 @@ export async function resetPassword(ctx: ServerContext, request: FastifyRequest)
   const accountId = RESET_TOKEN.test(token) ? await ctx.store.consumePasswordReset(digest(token), ctx.now()) : null;
   if (accountId === null) throw new ApiError(400, ErrorCode.INTERNAL_ERROR, 'This reset link is not valid any more');
   await ctx.store.setPassword(accountId, await hashPassword(password, ctx.settings.scryptCost));
+  ctx.sessionEnds.announce({ accountId });
   ctx.log.info(`account ${accountId} chose a new password`);
   return { status: ErrorCode.SUCCESS_CODE, message: 'Your password has been changed' };
+}
+
+/** Ends the caller's session: its token and session id no longer open anything, here or on the game server. */
+export async function logout(ctx: ServerContext, _request: FastifyRequest, caller: Caller) {
+  await ctx.store.endSession(caller.session.tokenHash);
+  ctx.sessionEnds.announce({ tokenHash: caller.session.tokenHash });
+  ctx.log.info(`account ${caller.account.id} logged out`);
+  return { status: ErrorCode.SUCCESS_CODE, message: 'Logged out' };
 }
 
 /**

@@ -1,9 +1,9 @@
-// The sixteen backend calls as one plugin: each call of API_CALLS gets its route and exactly one
+// The seventeen backend calls as one plugin: each call of API_CALLS gets its route and exactly one
 // handler, public or behind the session header, and the credential calls count against their
 // address. Expired sessions are removed at start and then every hour.
 import type { FastifyPluginAsync, FastifyRequest } from 'fastify';
 import type { ServerContext } from '../context.js';
-import { connectSocial, forgotPassword, guestLogin, login, signUp } from './accountCalls.js';
+import { connectSocial, forgotPassword, guestLogin, login, logout, signUp } from './accountCalls.js';
 import { API_CALLS, API_PREFIX, type ApiKey } from './calls.js';
 import * as player from './playerCalls.js';
 import { type Caller, authenticate } from './sessions.js';
@@ -31,6 +31,7 @@ const sessionCalls: Partial<Record<ApiKey, SessionCall>> = {
   UPDATE_USER_COINS: player.updateUserCoins,
   UPDATE_PHONE: player.updatePhone,
   LEADERBOARD: (ctx) => player.leaderboard(ctx),
+  LOGOUT: logout,
 };
 
 /** Calls that check or create credentials, counted per address. */

@@ -1,4 +1,4 @@
-// The sixteen backend calls: where each one lives under /api/ and how it is sent. The game finds the
+// The seventeen backend calls: where each one lives under /api/ and how it is sent. The game finds the
 // same paths in resources/Configuration/Configuration.json; a test keeps the two in step.
 
 export const API_PREFIX = '/api/';
@@ -20,6 +20,7 @@ export const API_CALLS = {
   FORGOT_PASSWORD: { method: 'POST', path: 'user/forgot-password', session: false },
   UPDATE_PHONE: { method: 'POST', path: 'user/phone', session: true },
   LEADERBOARD: { method: 'GET', path: 'leaderboard', session: true },
+  LOGOUT: { method: 'POST', path: 'user/logout', session: true },
 } as const;
 
 export type ApiKey = keyof typeof API_CALLS;

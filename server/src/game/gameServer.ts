@@ -147,10 +147,13 @@ interface Bucket {
 
 interface ConnectionData {
   userId?: number;
+  /** The token digest of the session it signed in with last. */
+  sessionHash?: string;
   bucket: Bucket;
 }
 
 const userRoom = (userId: number) => `u:${userId}`;
+const sessionRoom = (tokenHash: string) => `s:${tokenHash}`;
 const gameRoom = (gameId: string) => `g:${gameId}`;
 
 export interface GameServerOptions {
@@ -199,9 +202,16 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
   const state = options.state ?? new MemoryGameState();
   const game = new GameSocketServer(ctx, io, board, state, admission);
   io.on('connection', (socket) => game.connect(socket));
+  // A logout or a password reset ends sessions: their connections are closed at the transport (the
+  // game reconnects, signed in as nobody), so no event of a bound connection outlives its session.
+  const stopListening = ctx.sessionEnds.listen((ended) => {
+    const room = 'tokenHash' in ended ? sessionRoom(ended.tokenHash) : userRoom(ended.accountId);
+    for (const id of io.sockets.adapter.rooms.get(room) ?? []) io.sockets.sockets.get(id)?.conn.close();
+  });
   // The call signalling lives beside it, on the same games and in line with the same events.
   await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task), admission, trust });
   app.addHook('preClose', async () => {
+    stopListening();
     game.stop();
     io.local.disconnectSockets(true);
     io.engine.close();
@@ -420,6 +430,11 @@ class GameSocketServer {
     if (data.userId !== account.id) {
       if (data.userId !== undefined && event !== 'req_enter_gamearea') return 'the connection belongs to another player';
       await this.bind(socket, account);
+    }
+    if (data.sessionHash !== found.session.tokenHash) {
+      if (data.sessionHash !== undefined) socket.leave(sessionRoom(data.sessionHash));
+      data.sessionHash = found.session.tokenHash;
+      socket.join(sessionRoom(data.sessionHash));
     }
     return { userId: account.id, account };
   }

@@ -92,6 +92,8 @@ interface Peer {
   id: number;
   socket: WebSocket;
   userId?: number;
+  /** The token digest of the session its hello carried. */
+  sessionHash?: string;
   /** What the peer is doing: nothing, waiting on an address, in a channel, or paired. */
   address?: string;
   channel?: string;
@@ -212,6 +214,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       return;
     }
     peer.userId = found.account.id;
+    peer.sessionHash = found.session.tokenHash;
     admission.signedIn(peer);
     send(peer, 'welcome', { id: String(peer.id) });
   };
@@ -295,6 +298,13 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
   };
   app.server.on('upgrade', onUpgrade);
 
+  // A connection whose session a logout or a password reset ended is closed.
+  const stopListening = ctx.sessionEnds.listen((ended) => {
+    for (const peer of peers) {
+      if ('tokenHash' in ended ? peer.sessionHash === ended.tokenHash : peer.userId === ended.accountId) peer.socket.terminate();
+    }
+  });
+
   const heartbeat = setInterval(() => {
     for (const peer of peers) {
       if (!peer.alive) {
@@ -310,6 +320,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
   heartbeat.unref();
 
   app.addHook('preClose', async () => {
+    stopListening();
     clearInterval(heartbeat);
     app.server.off('upgrade', onUpgrade);
     for (const peer of peers) peer.socket.terminate();

@@ -459,6 +459,10 @@ export class SqliteStore implements Store {
     };
   }
 
+  async endSession(tokenHash: string): Promise<void> {
+    this.sql('DELETE FROM sessions WHERE token_hash = ?').run(tokenHash);
+  }
+
   async replaceSession(oldTokenHash: string, session: NewSession): Promise<void> {
     this.write(() => {
       this.sql('DELETE FROM sessions WHERE token_hash = ?').run(oldTokenHash);

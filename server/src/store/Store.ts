@@ -169,6 +169,8 @@ export interface Store {
   createSession(session: NewSession): Promise<void>;
   /** The live session with that token digest and its account. */
   findSession(tokenHash: string, now: number): Promise<{ session: Session; account: Account } | null>;
+  /** Ends one session (a logout). */
+  endSession(tokenHash: string): Promise<void>;
   /** Ends one session and opens another in its place, in one step. */
   replaceSession(oldTokenHash: string, session: NewSession): Promise<void>;
   deleteExpiredSessions(now: number): Promise<void>;

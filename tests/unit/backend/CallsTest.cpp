@@ -200,6 +200,7 @@ TEST_F(CallsTest, EveryCallSendsItsFieldsInCatalogueOrderWithTheSessionHeaderWhe
       {"phone", [] { return api::UpdatePhone("5551234567"); }, "POST", ApiKey::UPDATE_PHONE,
        {{"user_id", "77"}, {"mobile_no", "5551234567"}}},
       {"leaderboard", [] { return api::Leaderboard(); }, "GET", ApiKey::LEADERBOARD, {}},
+      {"logout", [] { return api::Logout(); }, "POST", ApiKey::LOGOUT, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // The lobby against the real reference server (a fresh database on a free loopback port per test):
 // a player logs in through the login scene, and the main menu's calls reach the backend: the strip and
-// the picture, the coin keys, the statistics refresh, the phone number and the Facebook connect with
-// the local social login's proof.
+// the picture, the coin keys, the statistics refresh, the phone number, the Facebook connect with
+// the local social login's proof, and the logout that ends the session on the server.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,33 @@ TEST_F(LobbyServerTest, AProofSignedWithAnotherKeyIsRefusedAndTheSessionKept) {
   EXPECT_EQ(Alert(), "Facebook Login Failure");
   EXPECT_EQ(Stored(Key::USER_TOKEN), oldToken);
   EXPECT_EQ(Call(api::GetUserStats()).status(), "1");
+}
+
+TEST_F(LobbyServerTest, LoggingOutEndsTheSessionOnTheServerAndForgetsItsTokenButNotTheAccount) {
+  struct Case {
+    const char* name;
+    LoginType type;
+    const char* button;
+  } cases[] = {{"the account's logout", LoginType::EMAIL, "LogoutButton"},
+               {"the Facebook logout", LoginType::FACEBOOK, "FacebookButton"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInByEmail("ann" + std::to_string(++n) + "@example.com");
+    if (c.type == LoginType::FACEBOOK) LoginDataManager::reference->SetLoginDataFacebook();
+    const std::string token = Stored(Key::USER_TOKEN), userId = Stored(Key::USER_ID);
+    Open(std::string(kMenu) + "TopBar/SettingsButton");
+    Press(std::string(kAccount) + c.button);
+    ASSERT_TRUE(Until([&] { return Scene() == kLoginScene; }));
+    EXPECT_EQ(Stored(Key::USER_TOKEN), "");
+    EXPECT_EQ(Stored(Key::USER_SESSION_ID), "");
+    EXPECT_EQ(Stored(Key::USER_ID), userId) << "the rest of the account stays until the next login";
+    EXPECT_EQ(LoginDataManager::reference->GetLoginType(), LoginType::NO_LOGIN);
+    WaitForCalls();
+    EXPECT_TRUE(t.log().Contains("LogOutOfServer -> the server ended the session")) << server->Output();
+    Database::Ensure().PutString(Key::USER_TOKEN, token);
+    EXPECT_EQ(Call(api::GetUserStats()).status(), "15") << "the old token opens nothing on the server";
+  }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ std::shared_ptr<Sprite> RollingDie() {
   });
   const Color pip = Color::Hex(0x1E2633);
   for (auto [cx, cy] : {std::pair{c, c}, std::pair{c - 14, c}, std::pair{c + 14, c}})
-    Paint(*t, pip, [&](float x, float y) { return Circle(x, y, cx, cy, 6); });
+    Paint(*t, pip, [&, px = cx, py = cy](float x, float y) { return Circle(x, y, px, py, 6); });
   for (float dy : {-18.0f, 0.0f, 18.0f})
     Paint(*t, Color{1, 1, 1, 0.6f}, [&](float x, float y) { return RoundedSquare(x + 38, y - dy, 6, 3); });
   return Finish(t, "DiceRolling");

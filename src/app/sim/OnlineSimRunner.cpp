@@ -271,12 +271,15 @@ void OnlineSimRunner::BeginMatch() {
   gameStart_ = devices_.front()->engine().time().time;
 }
 
+void OnlineSimRunner::StepDevice(std::size_t index) {
+  Device& device = *devices_.at(index);
+  device.engine().Step(options_.dt);
+  CurrentEngineScope scope(device.engine());
+  Drive(device);
+}
+
 void OnlineSimRunner::Step() {
-  for (const auto& device : devices_) {
-    device->engine().Step(options_.dt);
-    CurrentEngineScope scope(device->engine());
-    Drive(*device);
-  }
+  for (std::size_t i = 0; i < devices_.size(); ++i) StepDevice(i);
   // Game time may run ahead of real time, but not so far that the server's answers look late.
   const double real = RealSeconds() - realStart_;
   const double game = devices_.front()->engine().time().time - gameStart_;

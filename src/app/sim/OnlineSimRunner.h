@@ -46,6 +46,8 @@ class OnlineSimRunner {
   // the reason, when the match time-out passes first), whether every device has its result.
   void BeginMatch();
   void Step();
+  // One frame of one device and its player's actions, without pacing (benchmarks).
+  void StepDevice(std::size_t device);
   bool RunUntil(const std::function<bool()>& done, std::string* error);
   bool MatchOver() const;
 

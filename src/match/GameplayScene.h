@@ -6,9 +6,15 @@
 // Object paths of the controls, for tests and scripts:
 //   GameplayCanvas/TopBar/PauseButton, GameplayCanvas/TopBar/CameraButton
 //   GameplayCanvas/Off2P/PlayerOne|PlayerTwo, GameplayCanvas/OffMultiP/Slot0..Slot3 (seat panels)
+//   GameplayCanvas/On2P/PlayerOne|PlayerTwo, GameplayCanvas/OnMultiP/Slot0..Slot3 (online seat panels; Slot0
+//     is the local player's), each with Name, Level, Picture (presses open the player card), TurnRing,
+//     Token, AutoTurns/Dot0..Dot4, Arrow, DicePlace
+//   OverlayCanvas/WaitingToStart, OverlayCanvas/ConnectionLost/Card/Menu,
+//   OverlayCanvas/ConnectionNotification/Text, OverlayCanvas/LeaveNotification/Text (the banners)
 //   .../DicePlace/DiceHolder/Dice (the die's button, wherever the die sits)
 //   TokenCanvas/Select<colour code><token ID> (a token's select button, e.g. TokenCanvas/SelectR0)
 //   OverlayCanvas/PauseMenu/Card/Resume|Leave, OverlayCanvas/GameOver/Panel2P|PanelMultiP|PanelOnline/Card/Menu
+//   OverlayCanvas/GameOver/PanelOnline/Card/: Header, Row0..Row3/Name|Coins, VerifyDice, DiceVerdict
 //   OverlayCanvas/PlayerDetails/Card/Close, OverlayCanvas/Tutorial/Page0..Page2/Card/Next|Skip
 //
 // The long-lived match objects (the state machine and the backdrop manager) are built apart, once for

@@ -25,7 +25,7 @@ qp::sim::SimOptions Devices(int players) {
   o.players = players;
   const char* server = std::getenv("QUILLOP_BENCH_SERVER");
   o.server = server ? server : "";
-  o.speed = 400;
+  o.speed = 1000;
   o.matchTimeout = 120;
   o.human = qp::SimulatedHuman::Choice::Random;
   return o;
@@ -63,26 +63,29 @@ void OnlineGameplayFrame(benchmark::State& state) {
   qp::sim::SimOptions o = Devices(2);
   qp::sim::OnlineSimRunner runner(o, trace);
   if (!Boot(state, runner)) return;
-  auto begin = [&] {
-    runner.BeginMatch();
+  // Both devices in a match: the frames timed are frames of play.
+  auto inPlay = [&] {
     std::string error;
-    if (!runner.RunUntil([&] { return runner.InMatch(0) && runner.InMatch(1); }, &error)) state.SkipWithError(error.c_str());
+    if (runner.InMatch(0) && runner.InMatch(1)) return true;
+    if (runner.MatchOver()) runner.BeginMatch();
+    if (!runner.RunUntil([&] { return runner.InMatch(0) && runner.InMatch(1); }, &error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    return true;
   };
-  begin();
+  runner.BeginMatch();
   for (auto _ : state) {
     runner.StepDevice(0);
     state.PauseTiming();
     runner.StepDevice(1);
-    if (runner.MatchOver() || !runner.InMatch(0)) {
-      std::string error;
-      runner.RunUntil([&] { return runner.MatchOver(); }, &error);
-      begin();
-    }
+    const bool ok = inPlay();
     state.ResumeTiming();
+    if (!ok) break;
   }
 }
 
-BENCHMARK(OnlineGameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(OnlineGameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 }  // namespace
 

@@ -59,7 +59,7 @@ SecureStore& SecureStoreOf(Engine& engine) {
   }
   engine.services().Provide<SecureStore>(store);
   for (const std::string& name : store->Names()) {
-    if (LocalStore::MasksInLogs(name)) engine.console().guard().AddSecret(store->Get(name).value_or(""));
+    if (LocalStore::IsProtected(name)) engine.console().guard().AddSecret(store->Get(name).value_or(""));
   }
   return *store;
 }

@@ -20,9 +20,7 @@ bool OneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
 }
 }  // namespace
 
-bool LocalStore::MasksInLogs(std::string_view key) { return OneOf(kCredentials, key); }
-
-bool LocalStore::IsProtected(std::string_view key) { return MasksInLogs(key) || OneOf(kAccountAddresses, key); }
+bool LocalStore::IsProtected(std::string_view key) { return OneOf(kCredentials, key) || OneOf(kAccountAddresses, key); }
 
 std::string LocalStore::GetString(Engine& engine, const std::string& key) {
   if (IsProtected(key)) return backend::SecureStoreOf(engine).Get(key).value_or("");
@@ -35,15 +33,14 @@ void LocalStore::SetString(Engine& engine, const std::string& key, const std::st
     return;
   }
   SecureStore& store = backend::SecureStoreOf(engine);
-  if (MasksInLogs(key)) {
-    // A value that is replaced stays masked for the rest of the run (the server may still honour it); a
-    // cleared one is no longer looked for.
-    LogGuard& guard = engine.console().guard();
-    if (value.empty()) {
-      guard.RemoveSecret(store.Get(key).value_or(""));
-    } else {
-      guard.AddSecret(value);
-    }
+  // A value that is replaced stays masked for the rest of the run (the server may still honour it); a
+  // cleared credential is no longer looked for, while an address stays masked (its account outlives a
+  // logout).
+  LogGuard& guard = engine.console().guard();
+  if (!value.empty()) {
+    guard.AddSecret(value);
+  } else if (OneOf(kCredentials, key)) {
+    guard.RemoveSecret(store.Get(key).value_or(""));
   }
   if (!store.Set(key, value) && store.persistent()) {
     engine.console().LogError("LocalStore -> SetString -> the credential store could not be written; " + key +

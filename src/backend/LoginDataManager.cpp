@@ -44,7 +44,6 @@ void LoginDataManager::LoadLoginData() {
   if (LocalStore::HasKey(engine(), emailKey)) email = LocalStore::GetString(engine(), emailKey);
   if (LocalStore::HasKey(engine(), passwordKey)) password = LocalStore::GetString(engine(), passwordKey);
   if (prefs.HasKey(loginTypeKey)) currLoginType = TypeFromCode(prefs.GetString(loginTypeKey));
-  MaskGuestEmail();
 }
 
 void LoginDataManager::SaveLoginData() {
@@ -62,15 +61,7 @@ void LoginDataManager::Remember(bool loggedIn, LoginType type, const std::string
   currLoginType = type;
   email = emailValue;
   password = passwordValue;
-  MaskGuestEmail();
   SaveLoginData();
-}
-
-// A guest logs in again with its generated e-mail and its public name, so the e-mail is what keeps the
-// account the player's own: it is masked in the logs like a password, for the rest of the run (the
-// account outlives a logout).
-void LoginDataManager::MaskGuestEmail() {
-  if (currLoginType == LoginType::GUEST) engine().console().guard().AddSecret(email);
 }
 
 void LoginDataManager::SetLoginDataEmail(const std::string& emailValue, const std::string& passwordValue) {

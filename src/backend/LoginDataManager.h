@@ -2,8 +2,8 @@
 // The remembered login, with which the login scene logs the player in again at every start: whether a
 // login is remembered, how it was made, and its e-mail and password (for a guest, the generated e-mail
 // and the name the backend gave it; for Facebook, nothing). Kept from start-up to the end of the run; a
-// later instance removes itself. Every change is saved at once; the password (and a guest's e-mail, the
-// secret half of its login) never reach a log.
+// later instance removes itself. Every change is saved at once; the password and the e-mail (for a
+// guest the secret half of its login) never reach a log.
 
 #include <string>
 
@@ -44,7 +44,6 @@ class LoginDataManager : public MonoBehaviour {
 
  private:
   void Remember(bool loggedIn, LoginType type, const std::string& emailValue, const std::string& passwordValue);
-  void MaskGuestEmail();
 
   bool isLoggedin = false;
   LoginType currLoginType = LoginType::NO_LOGIN;

@@ -49,17 +49,39 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// Writes `bytes` to `path` through a temporary file of mode 0600, flushed and renamed into place.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-  const std::string temp = path.string() + ".tmp";
+// Writes `bytes` to a new temporary file of mode 0600 beside `path`, flushed to disk. Its name, or
+// empty when it could not be written (nothing is left behind then). The name is the process's own, so
+// two starts at the same moment never write into one file.
+std::string WriteTemporary(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  const std::string temp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!written) {
+    ::unlink(temp.c_str());
+    return {};
+  }
+  return temp;
+}
+
+// Makes a rename or link into the folder last across a crash.
+void SyncFolder(const std::filesystem::path& file) {
+  const int fd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes `bytes` to `path` through a temporary file of mode 0600, flushed and renamed into place.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  const std::string temp = WriteTemporary(path, bytes);
+  if (temp.empty()) return false;
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
+  SyncFolder(path);
   return true;
 }
 
@@ -75,45 +97,72 @@ bool TakeLength(const std::vector<unsigned char>& in, std::size_t& at, std::size
   return n <= in.size() - at;
 }
 
-// The key: made once with O_EXCL, so two starts at the same moment agree on one key.
-std::vector<unsigned char> ReadOrMakeKey(const std::filesystem::path& file, std::string* error, std::string* warning) {
-  std::vector<unsigned char> key(crypto_secretbox_KEYBYTES);
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) {
-    randombytes_buf(key.data(), key.size());
-    const bool written = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (written) return key;
-    ::unlink(file.c_str());
-    if (error) *error = Errno("cannot write the credential key");
-    return {};
-  }
-  if (errno != EEXIST) {
-    if (error) *error = Errno("cannot make the credential key");
-    return {};
-  }
-  fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+enum class KeyRead { Read, Missing, Damaged, Failed };
+
+// Reads the key file: a private regular file of exactly one key.
+KeyRead ReadKey(const std::filesystem::path& file, std::vector<unsigned char>& key, std::string* error,
+                std::string* warning) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) return KeyRead::Missing;
   if (fd < 0) {
     if (error) *error = Errno("cannot read the credential key");
-    return {};
+    return KeyRead::Failed;
   }
   struct stat info {};
   std::vector<unsigned char> read;
-  const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, read, key.size() + 1) &&
-                  read.size() == key.size();
-  if (ok && (info.st_mode & 077) != 0) {
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool whole = regular && ReadAll(fd, read, key.size() + 1) && read.size() == key.size();
+  if (whole && (info.st_mode & 077) != 0) {
     ::fchmod(fd, 0600);
     if (warning) *warning = "the credential key could be read by other users; it is now private to its owner";
   }
   ::close(fd);
-  if (!ok) {
-    Wipe(read);
+  if (!regular) {
     if (error) *error = "the credential key file is not a key (" + file.string() + ")";
-    return {};
+    return KeyRead::Failed;
   }
-  std::copy(read.begin(), read.end(), key.begin());
+  if (whole) std::copy(read.begin(), read.end(), key.begin());
   Wipe(read);
-  return key;
+  return whole ? KeyRead::Read : KeyRead::Damaged;
+}
+
+// The key. A new one is written whole to a temporary file and only then linked into place, which
+// fails if the key appeared meanwhile, so two starts at the same moment agree on one key and a stop
+// half-way leaves no key file at all. A key file that is empty or of the wrong size (a store from
+// before this was so, or a damaged disk) is replaced by a new key, and `replaced` says so: the
+// values sealed under the old one are lost, but credentials can be stored again.
+std::vector<unsigned char> ReadOrMakeKey(const std::filesystem::path& file, bool& replaced, std::string* error,
+                                         std::string* warning) {
+  std::vector<unsigned char> key(crypto_secretbox_KEYBYTES);
+  replaced = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const KeyRead found = ReadKey(file, key, error, warning);
+    if (found == KeyRead::Read) return key;
+    if (found == KeyRead::Failed) return {};
+    randombytes_buf(key.data(), key.size());
+    const std::string temp = WriteTemporary(file, key);
+    if (temp.empty()) {
+      if (error) *error = Errno("cannot write the credential key");
+      return {};
+    }
+    const bool placed = found == KeyRead::Missing ? ::link(temp.c_str(), file.c_str()) == 0
+                                                  : ::rename(temp.c_str(), file.c_str()) == 0;
+    const int placeError = errno;
+    ::unlink(temp.c_str());
+    if (placed) {
+      SyncFolder(file);
+      replaced = found == KeyRead::Damaged;
+      return key;
+    }
+    if (placeError != EEXIST) {
+      errno = placeError;
+      if (error) *error = Errno("cannot make the credential key");
+      return {};
+    }
+    // Another start made the key in the meantime: read theirs.
+  }
+  if (error) *error = "the credential key could not be made (" + file.string() + ")";
+  return {};
 }
 
 }  // namespace
@@ -126,10 +175,17 @@ std::unique_ptr<SecureStore> SecureStore::Open(const std::filesystem::path& fold
   }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::vector<unsigned char> key = ReadOrMakeKey(folder / kKeyFile, error, warning);
+  bool replaced = false;
+  std::vector<unsigned char> key = ReadOrMakeKey(folder / kKeyFile, replaced, error, warning);
   if (key.empty()) return nullptr;
   std::unique_ptr<SecureStore> store(new SecureStore(folder, std::move(key)));
-  store->Load(warning);
+  if (replaced) {
+    // What was sealed under the damaged key cannot be opened any more.
+    ::unlink((folder / kSealedFile).c_str());
+    if (warning) *warning = "the credential key was damaged and has been replaced; the stored credentials were discarded";
+  } else {
+    store->Load(warning);
+  }
   return store;
 }
 

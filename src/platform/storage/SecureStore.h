@@ -4,10 +4,12 @@
 // secretbox (XSalsa20-Poly1305, a fresh random nonce on every write) under a random key of its own in
 // "<folder>/credentials.key", which only the owner may read (mode 0600).
 //
-// Writes are saved at once and atomically (temporary file, flush, rename). A sealed file that does not
-// open with the key (torn, tampered with, or from another key) is reported once through `warning` and
-// the store starts empty: the player logs in again, nothing crashes. Values are wiped from memory when
-// the store goes.
+// Writes are saved at once and atomically (temporary file, flush, rename); the key too is written whole
+// before it takes its name, so a stop at any moment leaves either no key or a whole one. A sealed file
+// that does not open with the key (torn, tampered with, or from another key) is reported once through
+// `warning` and the store starts empty: the player logs in again, nothing crashes. A key file that is
+// empty or of the wrong size is replaced by a new key, with a warning, and the values are discarded,
+// so credentials can be stored again. Values are wiped from memory when the store goes.
 
 #include <filesystem>
 #include <map>

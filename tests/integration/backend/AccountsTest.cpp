@@ -178,7 +178,8 @@ TEST_F(AccountsTest, AnEmailLoginSucceedsAndAWrongPasswordSaysLoginFailure) {
   EXPECT_EQ(Scene(), kMainMenuScene) << Alert();
   EXPECT_FALSE(Database::Ensure().GetString(Key::USER_TOKEN).empty());
   EXPECT_EQ(Database::Ensure().GetString(Key::MULTIPLAYER_WIN), "0");
-  EXPECT_TRUE(t.log().Contains("The User Email................bo@example.com"));
+  EXPECT_TRUE(t.log().Contains("The User Email................[redacted]"));
+  EXPECT_FALSE(t.log().Contains("bo@example.com")) << "the address reaches no log line";
 }
 
 TEST_F(AccountsTest, AGuestPlaysAtOnceAndIsLoggedInAgainAtTheNextStart) {

@@ -317,7 +317,8 @@ TEST_F(AnswersTest, TheAccountRecordIsStoredPerVariant) {
     EXPECT_EQ(db().GetString(Key::MULTIPLAYER_LOSS), c.online ? "1" : "kept");
     EXPECT_EQ(db().GetString(Key::MOBILE_NUMBER), c.phone ? "5551234567" : "kept");
     const bool logs = c.variant == RecordVariant::EmailOrGuest;
-    EXPECT_EQ(t.log().Contains("The User Email................ann@x.io"), logs);
+    EXPECT_EQ(t.log().Contains("The User Email................[redacted]"), logs);
+    EXPECT_FALSE(t.log().Contains("ann@x.io")) << "the address is masked as it is stored";
     EXPECT_EQ(t.log().Contains("The User Name................Ann"), logs);
     EXPECT_EQ(t.log().Contains("The User Id................41"), logs);
     if (c.phone) {

@@ -141,9 +141,10 @@ TEST_F(LoginSceneTest, ALoginWithSpacesAroundTheEmailIsTrimmedSentAndLeadsToTheM
   EXPECT_EQ(Database::Ensure().GetString(Key::IS_MANUAL_LOGIN), "1");
   EXPECT_EQ(Database::Ensure().GetString(Key::USER_TOKEN), "tok-41");
   EXPECT_EQ(LoginDataManager::reference->GetLoginType(), LoginType::EMAIL);
-  for (const char* line : {"Success................", "Success..............", "The User Email................ann@example.com"}) {
+  for (const char* line : {"Success................", "Success..............", "The User Email................[redacted]"}) {
     EXPECT_TRUE(t.log().Contains(line)) << line;
   }
+  EXPECT_FALSE(t.log().Contains("ann@example.com")) << "an e-mail player's address reaches no log line";
 }
 
 TEST_F(LoginSceneTest, ARefusedLoginShowsLoginFailure) {

@@ -96,7 +96,11 @@ TEST(SecureStoreTest, DamagedFilesAreReportedAndNeverCrash) {
          SecureStore::Open(d, &e);  // makes a new key
        }, true, "does not open with this key"},
       {"key file of the wrong size", [](const fs::path& d) { std::ofstream(d / SecureStore::kKeyFile, std::ios::binary) << "short"; },
-       false, "not a key"},
+       true, "key was damaged and has been replaced"},
+      {"key file not a file", [](const fs::path& d) {
+         fs::remove(d / SecureStore::kKeyFile);
+         fs::create_directory(d / SecureStore::kKeyFile);
+       }, false, "not a key"},
       {"key readable by others", [](const fs::path& d) { fs::permissions(d / SecureStore::kKeyFile, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add); },
        true, "could be read by other users"},
   };
@@ -112,6 +116,38 @@ TEST(SecureStoreTest, DamagedFilesAreReportedAndNeverCrash) {
     if (store) {
       EXPECT_EQ(Mode(dir.path() / SecureStore::kKeyFile), 0600u);
     }
+  }
+}
+
+TEST(SecureStoreTest, AKeyLeftEmptyOrDamagedIsReplacedAndCredentialsAreStoredAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      // A stop between making the key file and writing it, as an older store could leave it.
+      {"empty key file", [](const fs::path& d) { std::ofstream(d / SecureStore::kKeyFile, std::ios::binary); }},
+      {"key one byte short", [](const fs::path& d) { fs::resize_file(d / SecureStore::kKeyFile, 31); }},
+      {"key with a byte too many", [](const fs::path& d) { std::ofstream(d / SecureStore::kKeyFile, std::ios::app) << 'x'; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string error, warning;
+    ASSERT_TRUE(SecureStore::Open(dir.path(), &error)->Set("USER_TOKEN", "lost"));
+    c.damage(dir.path());
+    auto store = SecureStore::Open(dir.path(), &error, &warning);
+    ASSERT_TRUE(store) << error;
+    EXPECT_NE(warning.find("discarded"), std::string::npos) << warning;
+    EXPECT_FALSE(store->Has("USER_TOKEN"));
+    ASSERT_TRUE(store->Set("USER_TOKEN", "kept")) << "credentials are stored again";
+    store.reset();
+    warning.clear();
+    auto reopened = SecureStore::Open(dir.path(), &error, &warning);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(reopened->Get("USER_TOKEN"), "kept");
+    EXPECT_EQ(fs::file_size(dir.path() / SecureStore::kKeyFile), 32u);
+    EXPECT_EQ(Mode(dir.path() / SecureStore::kKeyFile), 0600u);
   }
 }
 
@@ -144,25 +180,27 @@ TEST_F(DatabaseTest, EveryKeyIsStoredUnderItsNameAndReadsBackAfterARestart) {
 }
 
 TEST_F(DatabaseTest, CredentialsAreKeptEncryptedAndMaskedInEveryLog) {
-  const std::string token = "bearer-91ac77d0e4", session = "sess-5d2e88", password = "Hunter2!xyz";
+  const std::string token = "bearer-91ac77d0e4", session = "sess-5d2e88", password = "Hunter2!xyz",
+                    email = "ann.h@example.com";
   Database::Ensure().PutString(Key::USER_TOKEN, token);
   Database::Ensure().PutString(Key::USER_SESSION_ID, session);
+  Database::Ensure().PutString(Key::USER_EMAIL, email);
   LocalStore::SetString(t.engine(), "PlayerPassword", password);
-  Debug::Log("token " + token + " session " + session + " password " + password);
+  Debug::Log("token " + token + " session " + session + " password " + password + " e-mail " + email);
   EXPECT_FALSE(t.log().Contains(token));
   EXPECT_FALSE(t.log().Contains(session));
   EXPECT_FALSE(t.log().Contains(password));
-  EXPECT_TRUE(t.log().Contains("token [redacted] session [redacted] password [redacted]"));
+  EXPECT_TRUE(t.log().Contains("token [redacted] session [redacted] password [redacted] e-mail [redacted]"));
 
   // After a restart the values are read from the encrypted store and masked again from the start.
   t.Restart();
   Install();
   EXPECT_EQ(Database::Ensure().GetString(Key::USER_TOKEN), token);
-  Debug::Log("again " + token + " " + session + " " + password);
-  EXPECT_TRUE(t.log().Contains("again [redacted] [redacted] [redacted]"));
+  Debug::Log("again " + token + " " + session + " " + password + " " + email);
+  EXPECT_TRUE(t.log().Contains("again [redacted] [redacted] [redacted] [redacted]"));
   EXPECT_FALSE(t->prefs().HasKey("USER_TOKEN"));
   t.Shutdown();
-  for (const std::string& secret : {token, session, password}) {
+  for (const std::string& secret : {token, session, password, email}) {
     EXPECT_EQ(FilesHolding(t.dataDir(), secret), std::vector<std::string>{}) << secret;
   }
 }
@@ -227,7 +265,7 @@ TEST_F(LoginDataManagerTest, EachKindOfLoginIsRememberedAcrossARestart) {
   }
 }
 
-TEST_F(LoginDataManagerTest, TheSavedPasswordAndAGuestsEmailNeverReachALogOrAPlainFile) {
+TEST_F(LoginDataManagerTest, TheSavedPasswordAndTheEmailNeverReachALogOrAPlainFile) {
   const std::string guestEmail = "guest.0c1d2e3f@guests.quillop.invalid", guestName = "Guest424242";
   Manager().SetLoginDataGuest(guestEmail, guestName);
   Debug::Log("guest " + guestEmail + " / " + guestName);
@@ -238,11 +276,14 @@ TEST_F(LoginDataManagerTest, TheSavedPasswordAndAGuestsEmailNeverReachALogOrAPla
   EXPECT_TRUE(t.log().Contains("again [redacted]"));
   EXPECT_EQ(ReadFile(t.dataDir() / "data" / "prefs.json").find(guestEmail), std::string::npos);
 
-  // A logout forgets the password: it is no longer looked for in the logs.
+  // An e-mail player's address is masked as a guest's is. A logout forgets the password, which is no
+  // longer looked for in the logs; the address stays masked, as the account lives on.
   Manager().SetLoginDataEmail("bob@example.com", "Unique9#pass");
+  Debug::Log("player bob@example.com");
+  EXPECT_TRUE(t.log().Contains("player [redacted]"));
   Manager().SetLogout();
-  Debug::Log("after logout Unique9#pass");
-  EXPECT_TRUE(t.log().Contains("after logout Unique9#pass"));
+  Debug::Log("after logout Unique9#pass bob@example.com");
+  EXPECT_TRUE(t.log().Contains("after logout Unique9#pass [redacted]"));
   t.Shutdown();
   EXPECT_TRUE(FilesHolding(t.dataDir(), guestEmail).empty());
 }

@@ -68,7 +68,11 @@ bool ScriptRunner::ReadFile(const std::filesystem::path& file, std::vector<std::
   return true;
 }
 
-void ScriptRunner::Frame() {
+bool ScriptRunner::Frame() {
+  if (stopped_ || (options_.stopRequested && options_.stopRequested())) {
+    stopped_ = true;
+    return false;
+  }
   if (realStart_ < 0) realStart_ = lastFrame_ = RealNow();
   if (options_.realTime) {
     // Frames at least `dt` apart (so a wait always ends), and up to a quarter of a second each, so that
@@ -80,20 +84,20 @@ void ScriptRunner::Frame() {
     lastFrame_ = now;
     engine_.Step(dt);
     gameElapsed_ += dt;
-    return;
+    return true;
   }
   engine_.Step(options_.dt);
   gameElapsed_ += options_.dt;
   // Game time never runs more than `speed` times ahead of real time, so the network keeps up.
   double ahead = gameElapsed_ / options_.speed - (RealNow() - realStart_);
   if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+  return true;
 }
 
 bool ScriptRunner::RunUntil(const std::function<bool()>& done, double seconds) {
   double until = gameElapsed_ + seconds;
   while (!done()) {
-    if (gameElapsed_ >= until) return false;
-    Frame();
+    if (gameElapsed_ >= until || !Frame()) return false;
   }
   return true;
 }
@@ -149,7 +153,12 @@ bool ScriptRunner::Run(const std::vector<std::string>& lines, std::string* error
     auto [command, rest] = SplitFirst(line);
     if (command.empty()) continue;
     std::string why;
-    if (!Execute(command, rest, &why)) {
+    const bool ok = Execute(command, rest, &why);
+    if (stopped_) {
+      *error = "line " + std::to_string(i + 1) + " (" + command + "): stopped before it ended";
+      return false;
+    }
+    if (!ok) {
       *error = "line " + std::to_string(i + 1) + " (" + command + "): " + why;
       return false;
     }
@@ -168,7 +177,9 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
   if (command == "frames") {
     double n = 0;
     if (!ParseSeconds(rest, &n)) return *why = "needs a number of frames", false;
-    for (int k = 0; k < static_cast<int>(n); ++k) Frame();
+    for (int k = 0; k < static_cast<int>(n); ++k) {
+      if (!Frame()) break;
+    }
     return true;
   }
   if (command == "until-scene") {
@@ -185,6 +196,12 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
     double limit = 10;
     if (!second.empty() && !ParseSeconds(second, &limit)) return *why = "the time limit is not a number", false;
     if (!RunUntil([&, p = first] { return Visible(p); }, limit)) return *why = first + " did not show", false;
+    return true;
+  }
+  if (command == "wait-hidden") {
+    double limit = 10;
+    if (!second.empty() && !ParseSeconds(second, &limit)) return *why = "the time limit is not a number", false;
+    if (!RunUntil([&, p = first] { return !Visible(p); }, limit)) return *why = first + " is still shown", false;
     return true;
   }
   if (command == "wait-text") {

@@ -7,6 +7,7 @@
 //   frames N                           run N frames
 //   until-scene INDEX|NAME [SECONDS]   run until that scene is active (default at most 10 s)
 //   wait-visible PATH [SECONDS]        run until the object is active and on screen
+//   wait-hidden PATH [SECONDS]         run until the object is hidden or gone (default at most 10 s)
 //   wait-text PATH TEXT                run (at most 10 s) until the object's text is TEXT
 //   press PATH                         tap the centre of a control (fails if something covers it)
 //   press-until PATH TARGET [SECONDS]  keep tapping PATH (every 0.25 s, whenever it is shown) until TARGET
@@ -47,17 +48,22 @@ class ScriptRunner {
     // `speed` is then unused.
     bool realTime = false;
     std::filesystem::path outputDir = ".";
+    // Looked at before every frame: when it holds, the script stops where it is (a stop signal).
+    std::function<bool()> stopRequested;
   };
 
   ScriptRunner(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}
 
-  // Runs every line; false with `error` set ("line 12: ...") at the first failure.
+  // Runs every line; false with `error` set ("line 12: ...") at the first failure, or when a stop was
+  // requested (then `stopped()` holds).
   bool Run(const std::vector<std::string>& lines, std::string* error);
+  bool stopped() const { return stopped_; }
   static bool ReadFile(const std::filesystem::path& file, std::vector<std::string>* lines, std::string* error);
 
  private:
   bool Execute(const std::string& command, const std::string& rest, std::string* why);
-  void Frame();
+  // One frame; false, with nothing run, once a stop has been requested.
+  bool Frame();
   bool RunUntil(const std::function<bool()>& done, double seconds);
   std::string TextAt(const std::string& path, bool* found) const;
   bool Visible(const std::string& path) const;
@@ -69,6 +75,7 @@ class ScriptRunner {
   double realStart_ = -1;
   double lastFrame_ = -1;
   double gameElapsed_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace qp

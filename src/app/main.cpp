@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "app/StopSignals.h"
 #include "match/MatchRandom.h"
 #include "render/SdlAudioOutput.h"
 #include "render/Window.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   windowOptions.headless = headless || !script.empty();
   windowOptions.software = software;
 
+  // From here on SIGTERM and SIGINT end the run between two frames, as a quit does.
+  qp::InstallStopSignals();
   std::string error;
   auto window = qp::render::Window::Open(windowOptions, &error);
   if (!window) return Fail(error + (windowOptions.headless ? "" : " (no display? try --headless)"));
@@ -89,16 +92,19 @@ int main(int argc, char** argv) {
   if (!script.empty()) {
     std::vector<std::string> lines;
     if (!qp::ScriptRunner::ReadFile(script, &lines, &error)) return Fail(error, 2);
-    qp::ScriptRunner runner(engine, {1.0 / frameRate, speed, realTime, output});
+    qp::ScriptRunner runner(engine, {1.0 / frameRate, speed, realTime, output, [] { return qp::StopSignal() != 0; }});
     bool ok = runner.Run(lines, &error);
     engine.SetRenderer(nullptr);
+    if (runner.stopped()) {
+      return Fail(script + ": " + error + " (" + qp::StopSignalName(qp::StopSignal()) + ")", 128 + qp::StopSignal());
+    }
     if (!ok) return Fail(script + ": " + error);
     std::printf("quillop: %s passed\n", script.c_str());
     return 0;
   }
 
   auto last = std::chrono::steady_clock::now();
-  while (window->PumpEvents(engine) && !engine.application().quitRequested) {
+  while (window->PumpEvents(engine) && !engine.application().quitRequested && qp::StopSignal() == 0) {
     auto now = std::chrono::steady_clock::now();
     double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
@@ -106,5 +112,6 @@ int main(int argc, char** argv) {
     window->Pace(engine);
   }
   engine.SetRenderer(nullptr);
+  if (const int signal = qp::StopSignal()) std::fprintf(stderr, "quillop: stopped by %s\n", qp::StopSignalName(signal));
   return 0;
 }

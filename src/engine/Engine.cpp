@@ -101,8 +101,9 @@ void Engine::Tick(double dt) {
   RunUpdates(true);
   microphone_.Update(dt);
   RunDestroys();
-  scenes_.EndOfFrame();
-  if (renderer_) renderer_->Render(*this);
+  // A scene activated now is drawn from the next frame on, after its components have started.
+  const bool sceneActivated = scenes_.EndOfFrame();
+  if (renderer_ && !sceneActivated) renderer_->Render(*this);
   RunRoutines(true);
   if (needsCompact_) Compact();
 }

@@ -17,7 +17,8 @@
 //               then OnDestroy, children before their parent, components in the order they were added; a
 //               Ref to them reads as null from here on; destroys requested meanwhile are handled too
 //  10. scene    a pending scene load replaces the scene (see SceneManager.h)
-//  11. render   the renderer, if one is attached, draws the frame
+//  11. render   the renderer, if one is attached, draws the frame; not in a frame that activated a scene,
+//               whose components start only in the next frame (the old picture stays one frame more)
 //  12. end      routines waiting for EndOfFrame resume
 //
 // Lifecycle of a component: Awake and then OnEnable run as soon as it is added to an active object (or,

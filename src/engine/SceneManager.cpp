@@ -63,17 +63,20 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   return async_->operation;
 }
 
-void SceneManager::EndOfFrame() {
+bool SceneManager::EndOfFrame() {
   if (pending_) {
     const SceneDefinition* scene = FindByIndex(*pending_);
     pending_.reset();
-    if (scene) Activate(*scene);
+    if (scene) {
+      Activate(*scene);
+      return true;
+    }
   }
-  if (!async_) return;
+  if (!async_) return false;
   const SceneDefinition* scene = FindByIndex(async_->buildIndex);
   if (!scene) {
     async_.reset();
-    return;
+    return false;
   }
   AsyncOperation& op = *async_->operation;
   const auto& steps = scene->preparationSteps;
@@ -81,19 +84,20 @@ void SceneManager::EndOfFrame() {
     steps[op.stepsDone_](engine_);
     ++op.stepsDone_;
     op.progress_ = 0.9f * static_cast<float>(op.stepsDone_) / static_cast<float>(steps.size() + 1);
-    return;
+    return false;
   }
   if (op.progress_ < 0.9f) {
     // Loaded: from the next frame on it may activate.
     op.progress_ = 0.9f;
-    return;
+    return false;
   }
-  if (!op.allowSceneActivation) return;
+  if (!op.allowSceneActivation) return false;
   auto operation = std::move(async_->operation);
   async_.reset();
   Activate(*scene);
   operation->progress_ = 1.0f;
   operation->done_ = true;
+  return true;
 }
 
 void SceneManager::Activate(const SceneDefinition& scene) {

@@ -4,7 +4,9 @@
 // scene's builder.
 //
 // LoadScene takes effect at the end of the current frame (after the deferred destroys), so the frame
-// that asked for it finishes in the old scene; the new scene's components get Start on the next frame.
+// that asked for it finishes in the old scene; the new scene's components get Start on the next frame,
+// and the new scene is first drawn in that frame too, once they have started (a panel that hides itself
+// as it starts is never seen).
 // LoadSceneAsync first runs the scene's preparation steps, one per frame, moving `progress` up to 0.9;
 // it then waits there while `allowSceneActivation` is false, and activates at the end of the first frame
 // in which it is allowed, when `progress` becomes 1 and `isDone` true.
@@ -65,7 +67,8 @@ class SceneManager {
   std::function<void(const Scene&)> sceneLoaded;
 
   // The engine's scene step, at the end of each frame.
-  void EndOfFrame();
+  // True when a scene was activated.
+  bool EndOfFrame();
 
  private:
   const SceneDefinition* FindByIndex(int buildIndex) const;

@@ -66,6 +66,39 @@ TEST_F(SceneTest, FirstManagerWinsAndSurvivesLoadsDuplicatesDestroyThemselvesAnd
   EXPECT_EQ(Manager::reference, nullptr);
 }
 
+// A panel that hides itself as it starts is never drawn shown: the frame that activates a scene draws
+// nothing, the next one draws the scene with its components started.
+TEST_F(SceneTest, ANewSceneIsFirstDrawnAfterItsComponentsHaveStarted) {
+  struct HidesOnStart : MonoBehaviour {
+    void Start() override { gameObject()->SetActive(false); }
+  };
+  struct Recorder : Renderer {
+    std::vector<bool> panelShown;  // per drawn frame
+    void Render(Engine& e) override {
+      GameObject* panel = e.Find("Panel");
+      panelShown.push_back(panel != nullptr);
+    }
+    bool Screenshot(const std::filesystem::path&, int) override { return false; }
+  } recorder;
+  t->sceneManager().Register({4, "Panels", [](Engine&) { GameObject::Create("Panel")->AddComponent<HidesOnStart>(); }, {}});
+  t->SetRenderer(&recorder);
+  t.Frame();
+  ASSERT_EQ(recorder.panelShown.size(), 1u);
+  t->sceneManager().LoadScene("Panels");
+  t.Frame();
+  EXPECT_EQ(recorder.panelShown.size(), 1u) << "the frame that activated the scene drew nothing";
+  t.Frame();
+  t.Frame();
+  EXPECT_EQ(recorder.panelShown, (std::vector<bool>{false, false, false}));
+  auto op = t->sceneManager().LoadSceneAsync("Panels");
+  while (!op->isDone()) t.Frame();
+  const std::size_t drawn = recorder.panelShown.size();
+  t.Frame();
+  EXPECT_EQ(recorder.panelShown.size(), drawn + 1);
+  EXPECT_FALSE(recorder.panelShown.back()) << "an asynchronous load too";
+  t->SetRenderer(nullptr);
+}
+
 TEST_F(SceneTest, UnknownScenesAreRefusedWithALogLine) {
   EXPECT_FALSE(t->sceneManager().LoadScene(9));
   EXPECT_FALSE(t->sceneManager().LoadScene("Nowhere"));

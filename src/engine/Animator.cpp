@@ -62,7 +62,9 @@ void Animator::ApplySlide() {
 }
 
 void Animator::Update() {
-  if (blendTime_ < blendDuration_) blendTime_ += static_cast<float>(time().deltaTime);
+  if (blendTime_ < blendDuration_) {
+    blendTime_ += static_cast<float>(unscaledTime ? time().unscaledDeltaTime : time().deltaTime);
+  }
   for (const auto& t : controller_->transitions) {
     bool fromMatches = t.from.empty() ? state_ != t.to : t.from == state_;
     if (!fromMatches || IsTriggerSet(t.trigger) == t.whenCleared) continue;

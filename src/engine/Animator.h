@@ -61,6 +61,9 @@ class Animator : public MonoBehaviour {
   float slide() const;
   const AnimatorController& controller() const { return *controller_; }
   Vector2 hiddenOffset{0, -1920};
+  // Blends run on real frame time rather than game time, so a panel still slides while the game's time
+  // stands still (the pause menu of a paused match).
+  bool unscaledTime = false;
   // Where the panel stands when shown; taken from its layout when the animator starts.
   void SetShownPosition(Vector2 position) { shownPosition_ = position; layoutTaken_ = true; ApplySlide(); }
   void SetController(std::shared_ptr<const AnimatorController> controller);

@@ -27,6 +27,9 @@ class BackendRequester {
   virtual std::string BearerToken() const = 0;
   // The stored user ID of the logged-in player (empty when nobody is logged in).
   virtual std::string UserID() const = 0;
+  // The player went on without the backend, which could not be reached at login: results are not
+  // recorded (the match says so) until a login succeeds again.
+  virtual bool IsOffline() const { return false; }
 };
 
 class RecordingBackendRequester : public BackendRequester {
@@ -45,6 +48,7 @@ class RecordingBackendRequester : public BackendRequester {
             Callback onSuccess, Callback onFailure) override;
   std::string BearerToken() const override { return token; }
   std::string UserID() const override { return userID; }
+  bool IsOffline() const override { return offline; }
 
   // Answers the oldest unanswered request; false when there is none.
   bool Succeed(const std::string& text);
@@ -54,6 +58,7 @@ class RecordingBackendRequester : public BackendRequester {
 
   std::string token;
   std::string userID;
+  bool offline = false;
   // Answer every request with success at once, with this text; otherwise wait for Succeed or Fail.
   bool answerAtOnce = false;
   std::string answerText = "{\"status\":\"1\"}";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
 #include "shell/SoundManager.h"
@@ -47,6 +48,35 @@ void CameraManager::PlaceCamera() {
   const Vector3 centre = target ? target->position() : Vector3::zero();
   transform()->SetRotation(rotation);
   transform()->SetPosition(centre + rotation * Vector3{0, 0, -distance});
+  if (frame.width <= 0 || frame.height <= 0 || boardHalfSize <= 0) return;
+  distance = FramingDistance();
+  transform()->SetPosition(centre + rotation * Vector3{0, 0, -distance});
+}
+
+float CameraManager::FramingDistance() {
+  const Camera* camera = GetComponent<Camera>();
+  if (!camera) return distance;
+  const Quaternion rotation = transform()->rotation();
+  const Vector3 centre = target ? target->position() : Vector3::zero();
+  auto fits = [&](float d) {
+    transform()->SetPosition(centre + rotation * Vector3{0, 0, -d});
+    for (float cx : {-boardHalfSize, boardHalfSize}) {
+      for (float cz : {-boardHalfSize, boardHalfSize}) {
+        const Vector3 p = camera->WorldToCanvasPoint(centre + Vector3{cx, 0, cz});
+        if (p.z <= camera->nearClipPlane || !frame.Contains({p.x, p.y})) return false;
+      }
+    }
+    return true;
+  };
+  // Further back the board only gets smaller on screen, so the nearest distance that fits is found by
+  // halving the range.
+  float near = 1, far = 1000;
+  if (!fits(far)) return distance;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = (near + far) / 2;
+    (fits(mid) ? far : near) = mid;
+  }
+  return far;
 }
 
 void CameraManager::ToggleCameraMode() {

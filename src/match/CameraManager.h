@@ -5,6 +5,11 @@
 //
 // The set-up reads the yaw from the first (X) Euler angle of the camera's starting rotation and the pitch
 // from the second (Y); a scene that wants yaw 0 and pitch 50 starts the camera at Euler (0, 50, 0).
+//
+// With a `frame` and a `boardHalfSize` set, the camera frames the board: at every angle (each view and
+// every step of the turn between them) it stands as close as it can with the board's corners inside
+// `frame`, a rectangle of the canvas, instead of at the fixed `distance`. A tilted view, whose near edge
+// is wider on screen, so stands further back than the view from above.
 
 #include <cstdint>
 
@@ -32,6 +37,9 @@ class CameraManager : public MonoBehaviour {
   float cachedX = 0, cachedY = 0;
   bool acceptInput = false;
   CameraMode currentMode = CameraMode::ORBIT;
+  Rect frame;               // canvas units; an empty frame keeps `distance`
+  float boardHalfSize = 0;  // world units from the board's centre to its edge
+
 
   void ToggleCameraMode();
   bool IsAnimating() const;
@@ -42,6 +50,8 @@ class CameraManager : public MonoBehaviour {
 
  private:
   void PlaceCamera();
+  // The nearest distance at the current angles with the board inside `frame`.
+  float FramingDistance();
   Routine AnimateView();
 };
 

@@ -15,6 +15,7 @@
 #include "match/LudoBoardManager.h"
 #include "match/MatchObserver.h"
 #include "match/TimeKeeper.h"
+#include "match/TutorialManager.h"
 #include "online/SocketManager.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneManagement.h"
@@ -158,9 +159,19 @@ Routine GameManager::LoadSceneRoutine() {
   while (load->progress() < 0.9f) co_await NextFrame();
   load->allowSceneActivation = true;
   while (!load->isDone()) co_await NextFrame();
+  // The board faces the local player from its first frame on; the set-up turns it the same way.
+  if (const std::optional<PlayerColor> view = ViewColor(); view && Board()) Board()->SetupBoardRotation(*view);
   if (GameBGManager::reference) GameBGManager::reference->SpawnBackground();
   co_await WaitForSeconds(kReadyDelay);
   TransitionToState(ManagerState::READY_BOARD);
+}
+
+std::optional<PlayerColor> GameManager::ViewColor() const {
+  switch (currentGameMode) {
+    case GameMode::PvM: return IsPlayableColor(playerColor) ? std::optional(playerColor) : std::nullopt;
+    case GameMode::OffMulti: return playerColors.empty() ? std::nullopt : ParseColorCode(playerColors.front());
+    default: return ParseColorCode(myColor);
+  }
 }
 
 void GameManager::SetupBoard() {
@@ -224,7 +235,13 @@ void GameManager::StartMatch() {
     }
   }
   if (IsOnline()) OfferDiceOnline(0);
-  else OfferDice(0, 0);
+  else StartCoroutine("FirstRoll", FirstRollAfterTutorial());
+}
+
+Routine GameManager::FirstRollAfterTutorial() {
+  // A tutorial page would cover the first moves; the match waits for the player to put it away.
+  while (TutorialManager::reference && TutorialManager::reference->IsWaitingForPlayer()) co_await NextFrame();
+  OfferDice(0, 0);
 }
 
 // ---- turns ----
@@ -248,6 +265,7 @@ void GameManager::OfferDice(double humanDelay, double computerDelay) {
 
 void GameManager::SetDiceData(int diceAmt, bool repeatTurn) {
   doRepeatTurn = repeatTurn;
+  lastRoll_ = diceAmt;
   if (MatchObserver* observer = FindMatchObserver()) observer->OnRoll(currTurnID, diceAmt, repeatTurn);
   // A six keeps the turn timer running into the repeat roll.
   if (IsOnline() && !repeatTurn && Timers()) Timers()->StopTurnTimer();
@@ -282,6 +300,7 @@ void GameManager::EndTurn(int, bool giveSamePlayerTurn) {
 
 void GameManager::EndTurn() {
   if (MatchObserver* observer = FindMatchObserver()) observer->OnPass(currTurnID);
+  ShowPassNotice();
   if (IsOnline()) {
     if (Server()) Server()->EndTurnEmit(std::to_string(currTurnID));
     StartResponseWait(maxResponseTime);
@@ -289,6 +308,13 @@ void GameManager::EndTurn() {
   }
   SetNextTurnID();
   OfferDice(kRollDelay, kRollDelay);
+}
+
+void GameManager::ShowPassNotice() const {
+  GameplayHUDManager* hud = Hud();
+  if (!hud) return;
+  if (lastRoll_ < 0) hud->ShowRollNotice("Third six: the turn is lost");
+  else hud->ShowRollNotice("No move with a " + std::to_string(lastRoll_));
 }
 
 void GameManager::SetNextTurnID() {
@@ -408,6 +434,8 @@ void GameManager::HandleMatchEnd() {
   if (GameplayHUDManager* hud = Hud()) {
     if (result.body) hud->ShowGameOver2P(result.header, *result.body, result.didWin);
     else hud->ShowGameOver4P(result.header, result.names, result.didWin);
+    const BackendRequester* backend = engine().services().Get<BackendRequester>();
+    hud->ShowResultNote(currentGameMode == GameMode::PvM && backend && backend->IsOffline() ? kNotRecordedNote : "");
   }
   if (MatchObserver* observer = FindMatchObserver()) observer->OnResult(result);
 }
@@ -416,6 +444,11 @@ void GameManager::SaveAIGameStatus(const std::string& _game_status, const std::s
   BackendRequester* backend = engine().services().Get<BackendRequester>();
   if (!backend) {
     Debug::Log("GameManager -> SaveAIGameStatus -> no backend to record the result with (game_status = " +
+               _game_status + ")");
+    return;
+  }
+  if (backend->IsOffline()) {
+    Debug::Log("GameManager -> SaveAIGameStatus -> played offline, the result is not recorded (game_status = " +
                _game_status + ")");
     return;
   }
@@ -442,6 +475,14 @@ void GameManager::UpdateAchievements() {
   // Each set-up counts one more match played, so the six-games achievement can be reached.
   prefs.SetInt(kGamesPlayedKey, played + 1);
   prefs.Save();
+}
+
+void GameManager::PlayAgain() {
+  if (IsOnline()) {
+    Debug::Log("GameManager -> PlayAgain -> an online match is not played again from its result");
+    return;
+  }
+  TransitionToState(ManagerState::LOAD_SCENE);
 }
 
 void GameManager::LeaveOnlineGame() {

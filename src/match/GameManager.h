@@ -14,6 +14,7 @@
 // ResponseTimeHalfed and ResponseTimeEnded.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class GameManager : public MonoBehaviour {
   static constexpr double kRollDelay = 0.3;         // every other offer of the die
   static constexpr double kReadyDelay = 1.0;        // after the scene has loaded, before the board is set up
   static constexpr int kAutoTurns = 5;              // automatic rolls a player gets in a whole online match
+  // Under the result of a match against the computer played without the server.
+  static constexpr const char* kNotRecordedNote = "Played offline: this result is not recorded.";
 
   float maxTurnTime = 30;
   float maxResponseTime = 10;
@@ -93,6 +96,8 @@ class GameManager : public MonoBehaviour {
   void HandleMatchEnd();
   void SaveAIGameStatus(const std::string& _game_status, const std::string& _winning_amount);
   void UpdateAchievements();
+  // The result panel's "Play Again" (offline): the same mode, seats, names and colours once more.
+  void PlayAgain();
   // The display's leave button: offline back to the main menu, nothing recorded; online a leave request
   // for the local seat.
   void LeaveOnlineGame();
@@ -140,6 +145,8 @@ class GameManager : public MonoBehaviour {
 
  private:
   Routine LoadSceneRoutine();
+  // Offline: the first roll, once the tutorial (on screen or still to come) has been put away.
+  Routine FirstRollAfterTutorial();
   Routine HandshakeRoutine();
   void EnterOnlineGameplay();
   void DisplayOnlineSeats();
@@ -149,11 +156,18 @@ class GameManager : public MonoBehaviour {
   void StopTimers();
   // Seat index of a turn ID among the server's seats, or -1.
   int SeatIndex(int turnID) const;
+  // The colour the board is turned for: the human's (PvM), the first player's (OffMulti), the local
+  // player's (online); none while it is not known.
+  std::optional<PlayerColor> ViewColor() const;
   void SetupBoard();
   void StartMatch();
   void HighlightCurrentSeat();
   // The seat with `currTurnID` gets the die after `delay` seconds (a human's or a computer's).
   void OfferDice(double humanDelay, double computerDelay);
+  // Says at the mover's seat why its roll moved nothing (a third six, or no token that can move).
+  void ShowPassNotice() const;
+
+  int lastRoll_ = 0;  // the value of the last roll handed over (-1 for a third six)
 };
 
 }  // namespace qp

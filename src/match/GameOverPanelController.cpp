@@ -23,6 +23,7 @@ void ShowOutcome(const Ref<GameObject>& win, const Ref<GameObject>& lose, bool d
 
 void GameOverPanelController::Awake() {
   for (const auto* panel : {&panel2P, &panelMultiP, &onlineP}) SetActive(*panel, false);
+  SetNote("");
   for (const auto& row : infoHolders) SetActive(row, false);
   for (const auto& row : infoHoldersOnline) SetActive(row, false);
 }
@@ -42,10 +43,14 @@ void GameOverPanelController::Show2PPanel(const std::string& header, const std::
 void GameOverPanelController::Show4PPanel(const std::string& header, const std::vector<std::string>& names,
                                           bool didWin) {
   SetText(headerTextMP, header);
-  for (std::size_t i = 0; i < names.size() && i < infoHolders.size(); ++i) {
-    SetActive(infoHolders[i], true);
-    if (i < nameTexts.size()) SetText(nameTexts[i], names[i]);
+  std::size_t row = 0;
+  for (const std::string& name : names) {
+    if (name.empty() || row >= infoHolders.size()) continue;
+    SetActive(infoHolders[row], true);
+    if (row < nameTexts.size()) SetText(nameTexts[row], name);
+    ++row;
   }
+  for (; row < infoHolders.size(); ++row) SetActive(infoHolders[row], false);
   ShowOutcome(winAnimMP, loseAnimMP, didWin);
   SetActive(panelMultiP, true);
   Open();
@@ -69,6 +74,13 @@ void GameOverPanelController::ShowOnlinePanel(const std::string& header, const s
 void GameOverPanelController::ShowDiceVerdict(const std::string& text, bool ok) {
   SetText(verifyText, text);
   if (verifyText) verifyText->color = ok ? theme::kGreenDark : theme::kDanger;
+}
+
+void GameOverPanelController::SetNote(const std::string& text) {
+  for (const Ref<Text>& note : notes) {
+    SetText(note, text);
+    if (note) note->gameObject()->SetActive(!text.empty());
+  }
 }
 
 }  // namespace qp

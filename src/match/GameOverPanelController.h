@@ -1,7 +1,8 @@
 #pragma once
 // The result panel: a two-seat result (header and "<winner> WON !"), a multi-seat ranking, or an online
 // ranking with the coins won and a "Verify dice" button that checks the match's rolls; each with a win
-// or a lose animation. Everything starts hidden.
+// or a lose animation. A ranking shows a row for each name it has, and only those. Everything starts
+// hidden.
 
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class GameOverPanelController : public MonoBehaviour {
   Ref<GameObject> verifyButton;  // "Verify dice", online only
   Ref<Text> verifyText;          // its answer
 
+  std::vector<Ref<Text>> notes;  // a line under each result (the offline result is not recorded)
+
   std::string openTrigger = "Open";
   Ref<Animator> animator;
 
@@ -42,6 +45,8 @@ class GameOverPanelController : public MonoBehaviour {
                        const std::vector<std::string>& coins, bool didWin);
   // The answer of "Verify dice", in the colour of its verdict.
   void ShowDiceVerdict(const std::string& text, bool ok);
+  // The line under the result; empty hides it.
+  void SetNote(const std::string& text);
 
  protected:
   void Awake() override;

@@ -12,10 +12,17 @@ namespace qp {
 
 InstanceField<GameplayHUDManager> GameplayHUDManager::reference;
 
+GameplayHUDManager::GameplayHUDManager() {
+  RegisterInvokable("HideRollNotice", [this] {
+    if (rollNotice) rollNotice->SetActive(false);
+  });
+}
+
 void GameplayHUDManager::Awake() {
   if (!ClaimSingleInstance(reference, this)) return;
   if (waitingToStartPanel) waitingToStartPanel->SetActive(false);
   if (connectionLostPanel) connectionLostPanel->SetActive(false);
+  if (rollNotice) rollNotice->SetActive(false);
 }
 
 void GameplayHUDManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
@@ -220,6 +227,26 @@ void GameplayHUDManager::ShowGameOverOnline(const std::string& headerString, con
 
 void GameplayHUDManager::ShowDiceVerdict(const std::string& text, bool ok) {
   if (goPanelController) goPanelController->ShowDiceVerdict(text, ok);
+}
+
+void GameplayHUDManager::ShowRollNotice(const std::string& text) {
+  if (!rollNotice || !diceHolder) return;
+  // The die still sits at the mover's seat: its die place's panel is the seat.
+  Transform* place = diceHolder->parent();
+  Transform* seat = place ? place->parent() : nullptr;
+  if (!seat || !seat->gameObject()->rectTransform()) return;
+  RectTransform* rt = rollNotice->rectTransform();
+  rt->SetParent(seat, false);
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+  rt->anchoredPosition = {0, 0};
+  if (rollNoticeText) rollNoticeText->text = text;
+  rollNotice->SetActive(true);
+  CancelInvoke("HideRollNotice");
+  Invoke("HideRollNotice", kRollNoticeSeconds);
+}
+
+void GameplayHUDManager::ShowResultNote(const std::string& text) {
+  if (goPanelController) goPanelController->SetNote(text);
 }
 
 void GameplayHUDManager::ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName,

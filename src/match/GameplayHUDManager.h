@@ -13,6 +13,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SingleInstance.h"
 #include "engine/Texture.h"
+#include "engine/ui/Text.h"
 #include "match/GameOverPanelController.h"
 #include "match/MatchTypes.h"
 #include "match/NotificationBanner.h"
@@ -28,6 +29,7 @@ namespace qp {
 class GameplayHUDManager : public MonoBehaviour {
  public:
   static InstanceField<GameplayHUDManager> reference;
+  static constexpr double kRollNoticeSeconds = 1.6;
 
   Ref<OffTwoPPanelController> off2PUIController;
   Ref<OffMultiPPanelController> offMultiPUIController;
@@ -38,10 +40,15 @@ class GameplayHUDManager : public MonoBehaviour {
   Ref<PlayerDetailsPanelController> playerDetailsController;
   Ref<GameObject> waitingToStartPanel, connectionLostPanel;
   Ref<RectTransform> diceHolder;
+  // A short line at the mover's seat saying why a roll moved nothing; it goes by itself.
+  Ref<GameObject> rollNotice;
+  Ref<Text> rollNoticeText;
   std::shared_ptr<Sprite> redTokenSprite, blueTokenSprite, greenTokenSprite, yellowTokenSprite;
   Ref<GameOverPanelController> goPanelController;
   GameMode currMode = GameMode::PvM;
   bool isTwoPlayer = true;
+
+  GameplayHUDManager();
 
   // "R", "B", "G", "Y" for the four colours; empty for anything else.
   static std::string GetColorID(PlayerColor color);
@@ -86,6 +93,10 @@ class GameplayHUDManager : public MonoBehaviour {
   void ShowGameOverOnline(const std::string& headerString, const std::vector<std::string>& playerNames,
                           const std::vector<std::string>& coinValues, bool didWin);
   void ShowDiceVerdict(const std::string& text, bool ok);
+  // Shows `text` over the seat panel where the die is now, for a moment (kRollNoticeSeconds of game time).
+  void ShowRollNotice(const std::string& text);
+  // A line under the offline result (empty: none).
+  void ShowResultNote(const std::string& text);
   void ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName, const std::string& pCoins,
                               const std::string& pXP, const std::string& pPicURL);
 

@@ -1,5 +1,6 @@
 #include "match/GameplayScene.h"
 
+#include <functional>
 #include <map>
 
 #include "engine/Animator.h"
@@ -19,6 +20,7 @@
 #include "match/RollingDie.h"
 #include "match/TimeKeeper.h"
 #include "match/TutorialManager.h"
+#include "shell/Pulse.h"
 #include "shell/SlidePanel.h"
 #include "shell/Widgets.h"
 
@@ -53,9 +55,48 @@ constexpr std::array<SlotPlace, 4> kSlots = {{
 
 // Perspective that fits the 15-square board between the two rows of seat panels from the fixed view.
 constexpr float kCameraFov = 50;
+// The rim of the board's base around its grid, in world units.
+constexpr float kBoardRim = 0.4f;
 
 const std::array<Color, 4> kBody = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
 const std::array<Color, 4> kDark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
+
+// A seat's name, whose animator's "Blink" (the seat's turn) is drawn as a slow flash to the highlight.
+void BlinkingName(Text* name) {
+  auto* animator = name->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
+  auto* pulse = name->gameObject()->AddComponent<Pulse>();
+  pulse->gate = animator;
+  pulse->gateState = "Blink";
+  pulse->graphic = name;
+  pulse->restColor = name->color;
+  pulse->pulseColor = theme::kPrimary;
+  pulse->period = 0.9f;
+  pulse->swell = 0.08f;
+}
+
+// The arrow at a seat whose die waits for a press: it beats, so a waiting screen visibly moves.
+Text* WaitingArrow(Transform* panel, bool left, Rect rect, int size) {
+  Text* arrow = widgets::Label(panel, "Arrow", left ? "\u25B6" : "\u25C0", rect, size, theme::kPrimary);
+  auto* pulse = arrow->gameObject()->AddComponent<Pulse>();
+  pulse->period = 0.8f;
+  pulse->swell = 0.3f;
+  return arrow;
+}
+
+// The result's star or sad face, above the result's text; it swells and sways while it is shown.
+GameObject* Emblem(Transform* card, const std::string& name, std::shared_ptr<Sprite> picture, float swell, float sway) {
+  GameObject* emblem = GameObject::CreateUI(name, card);
+  emblem->rectTransform()->Place({0, 0}, {(kW - 180) / 2 - 130, 580}, {260, 240}, {0, 0});
+  auto* image = emblem->AddComponent<Image>();
+  image->sprite = std::move(picture);
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  auto* pulse = emblem->AddComponent<Pulse>();
+  pulse->period = 1.6f;
+  pulse->swell = swell;
+  pulse->swayDegrees = sway;
+  return emblem;
+}
 
 // Objects are built inactive and switched on once everything is wired, so each component wakes up
 // with its fields set, as a loaded scene does.
@@ -74,7 +115,8 @@ class Builder {
 
   LudoBoardManager* BuildBoard(const BoardDefinition& board, bool drawn);
   DiceController* BuildDice(Transform* parent);
-  void BuildDisplay();
+  // The display around a board whose base reaches `boardHalfSize` from its centre.
+  void BuildDisplay(float boardHalfSize);
 
  private:
   InfoHolder BuildSeat(Transform* parent, const std::string& name, const SlotPlace& place);
@@ -105,7 +147,7 @@ void DrawBoard(const BoardDefinition& board, Transform* boardTransform, const st
     mesh->sortingOrder = order;
     return mesh;
   };
-  const float side = board.gridSize + 0.4f;
+  const float side = board.gridSize + kBoardRim;
   tile("BoardBase", {0, -0.05f, 0}, {side, side}, theme::kPanelDark, 0);
   std::array<Color, 4> light = kBody;
   for (Color& c : light) c = {c.r + (1 - c.r) * 0.7f, c.g + (1 - c.g) * 0.7f, c.b + (1 - c.b) * 0.7f, 1};
@@ -257,7 +299,7 @@ InfoHolder Builder::BuildSeat(Transform* parent, const std::string& name, const 
   seat.nameText = widgets::Label(panel->transform(), "Name", "", {nameX, 160, 270, 56}, theme::kBodySize,
                                  theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
   seat.nameText->bestFit = true;
-  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
+  BlinkingName(seat.nameText.get());
 
   GameObject* token = GameObject::CreateUI("Token", panel->transform());
   token->rectTransform()->Place({0, 0}, {tokenX, 30}, {110, 110}, {0, 0});
@@ -270,9 +312,7 @@ InfoHolder Builder::BuildSeat(Transform* parent, const std::string& name, const 
   seat.diceParent = dicePlace->rectTransform();
 
   const float arrowX = left ? diceX - 60 : diceX + kDicePlace + 10;
-  Text* arrow = widgets::Label(panel->transform(), "Arrow", left ? "\u25B6" : "\u25C0",
-                               {arrowX, (kSeatH - 60) / 2, 50, 60}, 48, theme::kPrimary);
-  seat.indicatorArrow = arrow->gameObject();
+  seat.indicatorArrow = WaitingArrow(panel->transform(), left, {arrowX, (kSeatH - 60) / 2, 50, 60}, 48)->gameObject();
   return seat;
 }
 
@@ -301,7 +341,7 @@ InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& 
   seat.nameText = widgets::Label(panel->transform(), "Name", "", {16, 178, w - 32, 46}, theme::kBodySize,
                                  theme::kTextOnDark, left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, true);
   seat.nameText->bestFit = true;
-  seat.nameText->gameObject()->AddComponent<Animator>(AnimatorController::NameBlink());
+  BlinkingName(seat.nameText.get());
 
   GameObject* picture = GameObject::CreateUI("Picture", panel->transform());
   picture->rectTransform()->Place({0, 0}, {X(14 + (kRing - kPicture) / 2, kPicture), kRingY + (kRing - kPicture) / 2},
@@ -346,9 +386,9 @@ InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& 
   dicePlace->rectTransform()->Place({0, 0}, {X(w - 14 - kPlace, kPlace), kPlaceY}, {kPlace, kPlace}, {0, 0});
   seat.diceHolderImage = dicePlace->AddComponent<Image>();
   seat.diceParent = dicePlace->rectTransform();
-  Text* arrow = widgets::Label(panel->transform(), "Arrow", left ? "\u25B6" : "\u25C0",
-                               {X(w - 14 - kPlace - 40, 36), kPlaceY + (kPlace - 60) / 2, 36, 60}, 40, theme::kPrimary);
-  seat.indicatorArrow = arrow->gameObject();
+  seat.indicatorArrow = WaitingArrow(panel->transform(), left,
+                                     {X(w - 14 - kPlace - 40, 36), kPlaceY + (kPlace - 60) / 2, 36, 60}, 40)
+                            ->gameObject();
   return seat;
 }
 
@@ -416,16 +456,27 @@ GameOverPanelController* Builder::BuildResult(Transform* overlay) {
     GameObject* card = Card(p->transform(), "Card", 1000);
     header = widgets::Label(card->transform(), "Header", "", {40, 840, kW - 260, 90}, theme::kTitleSize, theme::kText,
                             TextAnchor::MiddleCenter, true);
-    win = widgets::Label(card->transform(), "WinAnim", "\u2605", {(kW - 180) / 2 - 90, 660, 180, 170}, 150,
-                         theme::kCoin)->gameObject();
-    lose = widgets::Label(card->transform(), "LoseAnim", "\u2639", {(kW - 180) / 2 - 90, 660, 180, 170}, 150,
-                          theme::kTextMuted)->gameObject();
+    win = Emblem(card->transform(), "WinAnim", art_.winEmblem, 0.12f, 8);
+    lose = Emblem(card->transform(), "LoseAnim", art_.loseEmblem, 0, 7);
     Button* menu = widgets::TextButton(card->transform(), "Menu", "Main Menu", {(kW - 180) / 2 - 220, 50, 440,
                                                                                   theme::kButtonHeight});
     menu->onClick.AddListener([] {
       if (GameplayHUDManager::reference) GameplayHUDManager::reference->LoadScene();
     });
     return card;
+  };
+
+  // A second button beside the way back, which moves over to the right to make room.
+  auto besideMenu = [&](GameObject* card, const std::string& name, const std::string& label,
+                        std::function<void()> action) {
+    RectTransform* menu = card->transform()->Find("Menu")->gameObject()->rectTransform();
+    menu->anchoredPosition.x = (kW - 180) / 2 + 20;
+    menu->sizeDelta.x = 380;
+    Button* button = widgets::TextButton(card->transform(), name, label, {(kW - 180) / 2 - 400, 50, 380,
+                                                                          theme::kButtonHeight},
+                                         theme::kSecondary, theme::kTextOnDark);
+    button->onClick.AddListener(std::move(action));
+    return button;
   };
 
   GameObject* card2 = panel("Panel2P", result->headerText2P, result->winAnim2P, result->loseAnim2P);
@@ -455,29 +506,30 @@ GameOverPanelController* Builder::BuildResult(Transform* overlay) {
   GameObject* cardMulti = panel("PanelMultiP", result->headerTextMP, result->winAnimMP, result->loseAnimMP);
   result->panelMultiP = cardMulti->transform()->parent()->gameObject();
   rows(cardMulti, result->infoHolders, result->nameTexts, nullptr);
+  // An offline result offers the same match again beside the way back, with a line above them.
+  for (GameObject* card : {card2, cardMulti}) {
+    besideMenu(card, "PlayAgain", "Play Again", [] {
+      if (GameManager::reference) GameManager::reference->PlayAgain();
+    });
+    Text* note = widgets::Label(card->transform(), "Note", "", {50, 185, kW - 280, 50}, theme::kSmallSize, theme::kTextMuted);
+    note->bestFit = true;
+    result->notes.emplace_back(note);
+  }
   GameObject* cardOnline = panel("PanelOnline", result->headerTextOnline, result->winAnimOnline, result->loseAnimOnline);
   result->onlineP = cardOnline->transform()->parent()->gameObject();
   rows(cardOnline, result->infoHoldersOnline, result->nameTextsOnline, &result->coinTextsOnline);
   // Online: "Verify dice" beside the way back, and its answer above them.
-  RectTransform* onlineMenu = cardOnline->transform()->Find("Menu")->gameObject()->rectTransform();
-  onlineMenu->anchoredPosition.x = (kW - 180) / 2 + 20;
-  onlineMenu->sizeDelta.x = 380;
-  Button* verify = widgets::TextButton(cardOnline->transform(), "VerifyDice", "Verify dice",
-                                       {(kW - 180) / 2 - 400, 50, 380, theme::kButtonHeight}, theme::kSecondary,
-                                       theme::kTextOnDark);
-  verify->onClick.AddListener([] {
-    if (GameManager::reference) GameManager::reference->VerifyDice();
-  });
-  result->verifyButton = verify->gameObject();
+  result->verifyButton = besideMenu(cardOnline, "VerifyDice", "Verify dice", [] {
+                           if (GameManager::reference) GameManager::reference->VerifyDice();
+                         })->gameObject();
   result->verifyText = widgets::Label(cardOnline->transform(), "DiceVerdict", "", {50, 172, kW - 280, 36},
                                       theme::kSmallSize - 4, theme::kText, TextAnchor::MiddleCenter);
   result->verifyText->bestFit = true;
   // The ranking lists leave room for their four rows: the animation sits higher up.
   for (GameObject* card : {cardMulti, cardOnline}) {
     for (const char* anim : {"WinAnim", "LoseAnim"}) {
-      RectTransform* rt = card->transform()->Find(anim)->gameObject()->rectTransform();
-      rt->anchoredPosition.y = 690;
-      rt->sizeDelta.y = 140;
+      card->transform()->Find(anim)->gameObject()->rectTransform()->Place({0, 0}, {(kW - 180) / 2 - 80, 685},
+                                                                          {160, 150}, {0, 0});
     }
   }
   return result;
@@ -517,9 +569,11 @@ PauseMenuPanelController* Builder::BuildPauseMenu(Transform* overlay, GameplayHU
   auto* menu = root->AddComponent<PauseMenuPanelController>();
   menu->animator = animator;
 
-  GameObject* card = Card(root->transform(), "Card", 620);
-  widgets::Label(card->transform(), "Title", "Paused", {40, 470, kW - 260, 100}, theme::kTitleSize, theme::kText,
+  GameObject* card = Card(root->transform(), "Card", 680);
+  widgets::Label(card->transform(), "Title", "Paused", {40, 530, kW - 260, 100}, theme::kTitleSize, theme::kText,
                  TextAnchor::MiddleCenter, true);
+  menu->hintText = widgets::Label(card->transform(), "Hint", PauseMenuPanelController::kPausedText,
+                                  {40, 450, kW - 260, 70}, theme::kSmallSize, theme::kTextMuted);
   Button* resume = widgets::TextButton(card->transform(), "Resume", "Resume",
                                        {(kW - 180) / 2 - 250, 290, 500, theme::kButtonHeight});
   Button* leave = widgets::TextButton(card->transform(), "Leave", "Leave Match",
@@ -567,7 +621,7 @@ void Builder::BuildTutorial(Transform* overlay) {
   }
 }
 
-void Builder::BuildDisplay() {
+void Builder::BuildDisplay(float boardHalfSize) {
   // The camera: looking down at the board from the fixed view, tiltable to the orbit view.
   GameObject* cameraObject = Root(GameObject::Create("Main Camera"));
   cameraObject->tag = "MainCamera";
@@ -578,6 +632,10 @@ void Builder::BuildDisplay() {
   cameraObject->transform()->localRotation = Quaternion::Euler(0, 50, 0);
   auto* cameraManager = cameraObject->AddComponent<CameraManager>();
   cameraManager->defaultMode = CameraMode::FIXED;
+  // The whole board, with a margin at the sides, between the two rows of seat panels.
+  cameraManager->frame = {kSeatMargin, kBottomRowY + kSeatH + 30, kW - 2 * kSeatMargin,
+                          kTopRowY - 30 - (kBottomRowY + kSeatH + 30)};
+  cameraManager->boardHalfSize = boardHalfSize;
   Root(GameObject::Create("MultiTouch"))->AddComponent<MultiTouch>();
 
   GameObject* canvas = Root(widgets::Canvas("GameplayCanvas", 10));
@@ -621,6 +679,14 @@ void Builder::BuildDisplay() {
   // The die waits in the middle of the screen until the first turn moves it to a seat.
   DiceController* dice = BuildDice(canvas->transform());
   hud->diceHolder = dice->transform()->parent()->gameObject()->rectTransform();
+  // Why a roll moved nothing, over the mover's seat panel for a moment.
+  GameObject* notice = widgets::Panel(canvas->transform(), "RollNotice", {0, 0, 440, 90}, theme::kPrimary, 45);
+  notice->GetComponent<Image>()->raycastTarget = false;
+  hud->rollNotice = notice;
+  hud->rollNoticeText = widgets::Label(notice->transform(), "Text", "", {20, 0, 400, 90}, theme::kBodySize,
+                                       theme::kPrimaryText, TextAnchor::MiddleCenter, true);
+  hud->rollNoticeText->bestFit = true;
+  hud->rollNoticeText->raycastTarget = false;
 
   GameObject* overlay = Root(widgets::Canvas("OverlayCanvas", 20));
   GameObject* waiting = widgets::FullPanel(overlay->transform(), "WaitingToStart", theme::kShade);
@@ -656,7 +722,7 @@ void BuildGameplayScene(Engine& engine, const BoardDefinition& board, const Game
   builder.BuildBoard(board, options.display);
   builder.Root(GameObject::Create("TimeKeeper"))->AddComponent<TimeKeeper>();
   if (options.display) {
-    builder.BuildDisplay();
+    builder.BuildDisplay((board.gridSize + kBoardRim) / 2);
   } else {
     // Without the display the die sits on a canvas of its own.
     builder.BuildDice(builder.Root(widgets::Canvas("DiceCanvas", 10))->transform());

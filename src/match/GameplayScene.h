@@ -13,8 +13,10 @@
 //   OverlayCanvas/ConnectionNotification/Text, OverlayCanvas/LeaveNotification/Text (the banners)
 //   .../DicePlace/DiceHolder/Dice (the die's button, wherever the die sits)
 //   TokenCanvas/Select<colour code><token ID> (a token's select button, e.g. TokenCanvas/SelectR0)
-//   OverlayCanvas/PauseMenu/Card/Resume|Leave, OverlayCanvas/GameOver/Panel2P|PanelMultiP|PanelOnline/Card/Menu
+//   .../RollNotice/Text (why a roll moved nothing, over the mover's seat panel for a moment)
+//   OverlayCanvas/PauseMenu/Card/Resume|Leave|Hint, OverlayCanvas/GameOver/Panel2P|PanelMultiP|PanelOnline/Card/Menu
 //   OverlayCanvas/GameOver/PanelOnline/Card/: Header, Row0..Row3/Name|Coins, VerifyDice, DiceVerdict
+//   OverlayCanvas/GameOver/Panel2P|PanelMultiP/Card/PlayAgain|Note
 //   OverlayCanvas/PlayerDetails/Card/Close, OverlayCanvas/Tutorial/Page0..Page2/Card/Next|Skip
 //
 // The long-lived match objects (the state machine and the backdrop manager) are built apart, once for

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "match/BackendRequester.h"
 #include "match/TokenController.h"
+#include "shell/Pulse.h"
 
 namespace qp {
 
@@ -239,6 +240,13 @@ TokenController* LudoBoardManager::CreateToken(const TokenTemplate& look, Player
     ring->outlineColor = Color::white();
     auto* button = buttonObject->AddComponent<Button>();
     button->targetGraphic = ring;
+    // A token the player may move beats until one is chosen.
+    auto* pulse = buttonObject->AddComponent<Pulse>();
+    pulse->graphic = ring;
+    pulse->restColor = ring->color;
+    pulse->pulseColor = Color{look.body.r, look.body.g, look.body.b, 0.8f};
+    pulse->period = 0.8f;
+    pulse->swell = 0.2f;
     token->selectButton = button;
     buttonObject->SetActive(false);
   }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "shell/Theme.h"
@@ -12,6 +15,33 @@ namespace qp {
 namespace {
 
 constexpr int kSize = 96;
+
+// Signed distance to a polygon (negative inside, by the even-odd rule).
+float PolygonDistance(float px, float py, const std::vector<std::pair<float, float>>& points) {
+  float best = 1e9f;
+  bool inside = false;
+  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const auto [ax, ay] = points[i];
+    const auto [bx, by] = points[j];
+    const float ex = bx - ax, ey = by - ay;
+    const float t = std::clamp(((px - ax) * ex + (py - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    best = std::min(best, std::hypot(px - ax - ex * t, py - ay - ey * t));
+    if ((ay > py) != (by > py) && px < ax + (bx - ax) * (py - ay) / (by - ay)) inside = !inside;
+  }
+  return inside ? -best : best;
+}
+
+// The points of a five-pointed star centred at (cx, cy), its first point straight up (texture rows run
+// downwards).
+std::vector<std::pair<float, float>> StarPoints(float cx, float cy, float outer, float inner) {
+  std::vector<std::pair<float, float>> points;
+  for (int i = 0; i < 10; ++i) {
+    const float angle = std::numbers::pi_v<float> * (static_cast<float>(i) / 5.0f - 0.5f);
+    const float radius = i % 2 == 0 ? outer : inner;
+    points.emplace_back(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+  }
+  return points;
+}
 
 // Signed distance to a rounded square of half-size `half` and corner radius `r`, centred in the texture.
 float RoundedSquare(float px, float py, float half, float r) {
@@ -47,8 +77,8 @@ std::shared_ptr<Sprite> Finish(std::shared_ptr<Texture2D> t, const std::string& 
   return Sprite::Create(std::move(t), name);
 }
 
-std::shared_ptr<Texture2D> Blank() {
-  auto t = std::make_shared<Texture2D>(kSize, kSize);
+std::shared_ptr<Texture2D> Blank(int size = kSize) {
+  auto t = std::make_shared<Texture2D>(size, size);
   t->Fill(Color::clear());
   return t;
 }
@@ -122,6 +152,36 @@ std::shared_ptr<Sprite> Avatar() {
   return Finish(t, "Avatar");
 }
 
+// The result of a won match: a gold star with a darker rim.
+std::shared_ptr<Sprite> WinEmblem() {
+  constexpr int kBig = 2 * kSize;
+  auto t = Blank(kBig);
+  const float c = kBig / 2.0f;
+  const auto rim = StarPoints(c, c + 4, 92, 40);
+  const auto body = StarPoints(c, c + 4, 80, 34);
+  Paint(*t, Color::Hex(0xB8860B), [&](float x, float y) { return PolygonDistance(x, y, rim); });
+  Paint(*t, theme::kCoin, [&](float x, float y) { return PolygonDistance(x, y, body); });
+  Paint(*t, Color{1, 1, 1, 0.35f}, [&](float x, float y) { return PolygonDistance(x, y, StarPoints(c - 8, c - 6, 30, 13)); });
+  return Finish(t, "WinEmblem");
+}
+
+// The result of a lost match: a sad face.
+std::shared_ptr<Sprite> LoseEmblem() {
+  constexpr int kBig = 2 * kSize;
+  auto t = Blank(kBig);
+  const float c = kBig / 2.0f;
+  const Color face = Color::Hex(0x8A94A6), features = Color::Hex(0x1E2633);
+  Paint(*t, Color::Hex(0x5B6474), [&](float x, float y) { return Circle(x, y, c, c, 90); });
+  Paint(*t, face, [&](float x, float y) { return Circle(x, y, c, c, 82); });
+  for (float dx : {-30.0f, 30.0f}) Paint(*t, features, [&](float x, float y) { return Circle(x, y, c + dx, c - 22, 11); });
+  // The frown: the upper part of a ring below the eyes (texture rows run downwards).
+  Paint(*t, features, [&](float x, float y) {
+    const float band = std::fabs(std::hypot(x - c, y - (c + 78)) - 44) - 7;
+    return std::max(band, y - (c + 58));
+  });
+  return Finish(t, "LoseEmblem");
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteForCode(const std::string& code, const std::shared_ptr<Sprite>& red,
@@ -139,6 +199,8 @@ MatchArt MatchArt::Draw() {
   for (int v = 1; v <= 6; ++v) art.diceFaces[static_cast<std::size_t>(v - 1)] = DieFace(v);
   art.rollingDice = RollingDie();
   art.avatar = Avatar();
+  art.winEmblem = WinEmblem();
+  art.loseEmblem = LoseEmblem();
   const std::array<Color, 4> body = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
   const std::array<Color, 4> dark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
   for (PlayerColor c : kPlayerColors) {

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the gameplay screen, drawn by our own code: the six die faces and the rolling die
-// (white, tinted per colour by the image), a token picture and a die holder per colour, and the picture
-// of a player who has none. Drawn once per
-// engine and shared by every match.
+// (white, tinted per colour by the image), a token picture and a die holder per colour, the picture of a
+// player who has none, and the result's star and sad face. Drawn once per engine and shared by every
+// match.
 
 #include <array>
 #include <memory>
@@ -19,6 +19,7 @@ struct MatchArt {
   std::array<std::shared_ptr<Sprite>, 6> diceFaces;
   std::shared_ptr<Sprite> rollingDice;
   std::shared_ptr<Sprite> avatar;  // a player's picture until theirs has been downloaded
+  std::shared_ptr<Sprite> winEmblem, loseEmblem;  // the result panel's star and sad face
   std::array<std::shared_ptr<Sprite>, 4> tokens;       // by PlayerColor
   std::array<std::shared_ptr<Sprite>, 4> diceHolders;  // by PlayerColor
 

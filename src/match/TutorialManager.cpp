@@ -4,11 +4,14 @@
 
 namespace qp {
 
+InstanceField<TutorialManager> TutorialManager::reference;
+
 TutorialManager::TutorialManager() {
   RegisterInvokable("CheckAndDisplayTutorial", [this] { CheckAndDisplayTutorial(); });
 }
 
 void TutorialManager::Awake() {
+  if (!ClaimSingleInstance(reference, this)) return;
   for (const auto& page : tutPanels) {
     if (page) page->SetActive(false);
   }
@@ -23,6 +26,8 @@ void TutorialManager::Awake() {
 }
 
 void TutorialManager::Start() { Invoke("CheckAndDisplayTutorial", kShowDelay); }
+
+void TutorialManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
 
 void TutorialManager::CheckAndDisplayTutorial() {
   if (hasWatched || tutPanels.empty()) return;

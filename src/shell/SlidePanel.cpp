@@ -16,6 +16,8 @@ namespace widgets {
 
 Animator* SlidingPanel(GameObject* root, bool passThrough) {
   auto* animator = root->AddComponent<Animator>();
+  // Panels are the game's frame, not its play: they slide whatever the game's time does.
+  animator->unscaledTime = true;
   auto* slide = root->AddComponent<SlidePanel>();
   slide->animator = animator;
   slide->group = root->AddComponent<CanvasGroup>();

@@ -1,7 +1,8 @@
 #pragma once
 // A panel that slides in on its animator's "Show" or "Open" and out on "Close" (menus, the pause menu,
 // the player card, banners), kept out of the pointer's way while it is hidden: its group takes touches
-// only in the "Shown" state (a banner never does) and fades with the slide. `widgets::SlidingPanel`
+// only in the "Shown" state (a banner never does) and fades with the slide, on real frame time (it
+// slides in a paused match too). `widgets::SlidingPanel`
 // fits the three components to an object; `widgets::SlidingShade` builds a full-screen shade that
 // slides so.
 

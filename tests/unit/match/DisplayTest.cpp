@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "MatchFixture.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "match/CameraManager.h"
 #include "match/GameplayHUDManager.h"
@@ -25,6 +30,34 @@ class DisplayTest : public MatchFixture {
   std::string TextAt(const std::string& path) {
     GameObject* go = Find(path);
     return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text : "<none>";
+  }
+  // Presses a control of the screen as a player would; fails the test when something covers it.
+  void Press(const std::string& path) {
+    std::string why;
+    ASSERT_TRUE(t->eventSystem().Press(path, &why)) << why;
+    t.Frame();
+  }
+  // The colours a label shows and the scales an object takes, sampled every 0.1 s for a second.
+  struct Motion {
+    std::vector<Color> colors;
+    std::vector<float> scales;
+    bool Moves() const {
+      return std::any_of(colors.begin(), colors.end(), [&](Color c) { return !(c == colors.front()); }) ||
+             std::any_of(scales.begin(), scales.end(), [&](float v) { return std::fabs(v - scales.front()) > 1e-3f; });
+    }
+  };
+  std::map<std::string, Motion> Watch(const std::vector<std::string>& paths) {
+    std::map<std::string, Motion> seen;
+    for (int i = 0; i < 10; ++i) {
+      for (const std::string& path : paths) {
+        GameObject* go = Find(path);
+        if (!go) continue;
+        if (auto* graphic = go->GetComponent<Graphic>()) seen[path].colors.push_back(graphic->color);
+        seen[path].scales.push_back(go->transform()->localScale.x);
+      }
+      t.RunFor(0.1);
+    }
+    return seen;
   }
   // The seat panel the die sits in now.
   std::string DieSeat() {
@@ -93,6 +126,27 @@ TEST_F(DisplayTest, TwoSeatPanelBlinksTheMoverAndPointsAtTheWaitingDie) {
   EXPECT_FALSE(Shown("GameplayCanvas/Off2P/PlayerTwo/Arrow")) << "the computer's die has no arrow";
 }
 
+// What waits for the player visibly moves: the mover's blinking name and the arrow at the waiting die,
+// the rings of the tokens to choose from, the result's emblem; the other seat's name stands still.
+TEST_F(DisplayTest, WhatWaitsForThePlayerMovesOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(OfferAChoice());
+  auto seen = Watch({"GameplayCanvas/Off2P/PlayerOne/Name", "GameplayCanvas/Off2P/PlayerTwo/Name",
+                     "TokenCanvas/SelectR0", "TokenCanvas/SelectR3"});
+  EXPECT_TRUE(seen["GameplayCanvas/Off2P/PlayerOne/Name"].Moves()) << "the mover's name blinks";
+  EXPECT_FALSE(seen["GameplayCanvas/Off2P/PlayerTwo/Name"].Moves()) << "the other name is idle";
+  EXPECT_EQ(seen["GameplayCanvas/Off2P/PlayerTwo/Name"].colors.front(), theme::kTextOnDark);
+  EXPECT_TRUE(seen["TokenCanvas/SelectR0"].Moves() && seen["TokenCanvas/SelectR3"].Moves()) << "the rings beat";
+
+  Press("TokenCanvas/SelectR3");
+  ForceDice({2});
+  ASSERT_TRUE(t->RunUntil([&] { return DieOffered(); }, 10));
+  EXPECT_TRUE(Watch({"GameplayCanvas/Off2P/PlayerOne/Arrow"})["GameplayCanvas/Off2P/PlayerOne/Arrow"].Moves())
+      << "the arrow at the waiting die beats";
+
+  hud().ShowGameOver2P("Congratulations !", "YOU WON !", true);
+  EXPECT_TRUE(Watch({"OverlayCanvas/GameOver/Panel2P/Card/WinAnim"})["OverlayCanvas/GameOver/Panel2P/Card/WinAnim"].Moves());
+}
+
 TEST_F(DisplayTest, ResultPanelsShowTheWinOrTheLoss) {
   StartPvM(4, PlayerColor::Red);
   hud().ShowGameOver4P("Congratulations !", {"YOU"}, true);
@@ -105,6 +159,10 @@ TEST_F(DisplayTest, ResultPanelsShowTheWinOrTheLoss) {
   EXPECT_EQ(TextAt("OverlayCanvas/GameOver/PanelMultiP/Card/Row0/Name"), "YOU");
   EXPECT_FALSE(Shown("OverlayCanvas/GameOver/PanelMultiP/Card/Row1")) << "one name, one row";
   EXPECT_EQ(Find("OverlayCanvas/GameOver")->GetComponent<Animator>()->currentState(), "Shown");
+
+  hud().ShowGameOver4P("Game Over", {"Ann", "", "Cy"}, true);
+  EXPECT_EQ(TextAt("OverlayCanvas/GameOver/PanelMultiP/Card/Row1/Name"), "Cy") << "a seat without a name has no row";
+  EXPECT_FALSE(Shown("OverlayCanvas/GameOver/PanelMultiP/Card/Row2"));
 
   hud().ShowGameOver4P("You Lost", {"MOB1", "MOB2", "YOU"}, false);
   EXPECT_FALSE(Shown("OverlayCanvas/GameOver/PanelMultiP/Card/WinAnim"));
@@ -134,6 +192,98 @@ TEST_F(DisplayTest, TheEndOfARealMatchShowsItsResultWithAWayBackToTheMenu) {
   ASSERT_TRUE(t->eventSystem().Press("OverlayCanvas/GameOver/Panel2P/Card/Menu", &why)) << why;
   t.Frame();
   EXPECT_TRUE(menu);
+}
+
+// "Play Again" sets the same match up once more; a result against the computer played without the
+// backend is not recorded, and says so.
+TEST_F(DisplayTest, AnOfflineResultOffersTheSameMatchAgainAndSaysWhenItIsNotRecorded) {
+  backend->offline = true;
+  StartPvM(2, PlayerColor::Blue);
+  SendHome(PlayerColor::Blue, {0});
+  Place(Token(PlayerColor::Blue, 0), "HomeB5");
+  ForceDice({1});
+  PressDie();
+  ASSERT_TRUE(RunUntilLogged("result Congratulations !"));
+  t.RunFor(0.5);
+  EXPECT_TRUE(backend->requests.empty()) << "nothing sent to the backend";
+  EXPECT_EQ(TextAt("OverlayCanvas/GameOver/Panel2P/Card/Note"), GameManager::kNotRecordedNote);
+
+  const std::size_t before = steps->lines.size();
+  Press("OverlayCanvas/GameOver/Panel2P/Card/PlayAgain");
+  ASSERT_TRUE(t->RunUntil([&] { return steps->Has("start", before) && DieOffered(); }, 10));
+  EXPECT_EQ(match().GetCurrentGameMode(), GameMode::PvM);
+  EXPECT_EQ(match().playerColor, PlayerColor::Blue);
+  EXPECT_EQ(TextAt("GameplayCanvas/Off2P/PlayerTwo/Name"), "MOBILE");
+  EXPECT_EQ(Token(PlayerColor::Blue, 1)->GetCurrentNode()->nType, NodeType::SPAWN) << "a new match";
+  EXPECT_FALSE(Shown("OverlayCanvas/GameOver/Panel2P"));
+
+  backend->offline = false;
+  SendHome(PlayerColor::Blue, {0});
+  Place(Token(PlayerColor::Blue, 0), "HomeB5");
+  ForceDice({1});
+  PressDie();
+  ASSERT_TRUE(RunUntilLogged("result Congratulations !", 10));
+  ASSERT_EQ(backend->requests.size(), 1u);
+  EXPECT_EQ(backend->requests[0].apiKeyName, "SAVE_AI_GAME");
+  EXPECT_FALSE(Shown("OverlayCanvas/GameOver/Panel2P/Card/Note")) << "recorded: nothing to say";
+}
+
+// A roll that moves nothing says why at the mover's seat, which keeps the notice when the die moves on.
+TEST_F(DisplayTest, ARollThatMovesNothingSaysSoAtTheMoversSeatForAMoment) {
+  StartPvM(2, PlayerColor::Red);
+  ForceDice({3, 4, 6});
+  PressDie();
+  ASSERT_TRUE(RunUntilLogged("turn 2"));
+  EXPECT_EQ(TextAt("GameplayCanvas/Off2P/PlayerOne/RollNotice/Text"), "No move with a 3");
+  EXPECT_EQ(DieSeat(), "PlayerTwo");
+  t.RunFor(GameplayHUDManager::kRollNoticeSeconds + 0.1);
+  EXPECT_FALSE(Shown("GameplayCanvas/Off2P/PlayerOne/RollNotice")) << "it goes by itself";
+
+  // The computer's 4 moves nothing either; then the human's third six in a row.
+  ASSERT_TRUE(steps->Has("pass 2"));
+  DiceManager::reference->sameDiceCounter = 2;
+  PressDie();
+  ASSERT_TRUE(RunUntilLogged("roll 1 -1"));
+  t.Frame();
+  EXPECT_EQ(TextAt("GameplayCanvas/Off2P/PlayerOne/RollNotice/Text"), "Third six: the turn is lost");
+}
+
+// An offline match waits behind its pause menu: no roll ends, no computer moves, nothing animates;
+// resumed, it goes on, and leaving from the menu leaves the game's time running.
+TEST_F(DisplayTest, ThePauseMenuHoldsAMatchOnThisDeviceUntilResumed) {
+  const bool& menuLoaded = RegisterMenuScene();
+  StartPvM(2, PlayerColor::Red);
+  ForceDice({3, 2});
+  PressDie();
+  Press("GameplayCanvas/TopBar/PauseButton");
+  t.RunFor(5);
+  EXPECT_EQ(TextAt("OverlayCanvas/PauseMenu/Card/Hint"), PauseMenuPanelController::kPausedText);
+  EXPECT_TRUE(die().IsRolling()) << "the roll waits half-way";
+  EXPECT_FALSE(steps->Has("roll 1 3"));
+  EXPECT_EQ(Find("OverlayCanvas/PauseMenu")->GetComponent<Animator>()->currentState(), "Shown");
+  EXPECT_EQ(Find("OverlayCanvas/PauseMenu")->GetComponent<CanvasGroup>()->alpha, 1.0f) << "the menu slid in";
+
+  Press("OverlayCanvas/PauseMenu/Card/Resume");
+  ASSERT_TRUE(RunUntilLogged("roll 2 2")) << "the computer plays on";
+
+  Press("GameplayCanvas/TopBar/PauseButton");
+  t.RunFor(0.4);
+  Press("OverlayCanvas/PauseMenu/Card/Leave");
+  t.Frame();
+  EXPECT_TRUE(menuLoaded);
+  EXPECT_EQ(t->time().timeScale, 1);
+}
+
+TEST_F(DisplayTest, TheFirstRollWaitsForTheTutorialToBePutAway) {
+  t->prefs().DeleteKey("QP_tutCompleted");
+  StartPvM(2, PlayerColor::Red);
+  t.RunFor(4);
+  EXPECT_TRUE(Shown("OverlayCanvas/Tutorial/Page0"));
+  EXPECT_FALSE(DieOffered()) << "the die waits under the tutorial";
+  Press("OverlayCanvas/Tutorial/Page0/Card/Skip");
+  t.RunFor(0.1);
+  EXPECT_TRUE(DieOffered());
+  EXPECT_TRUE(Shown("GameplayCanvas/Off2P/PlayerOne/Arrow"));
 }
 
 TEST_F(DisplayTest, TheBackKeyOpensThePauseMenuAndClosesItAgain) {

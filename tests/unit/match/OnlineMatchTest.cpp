@@ -6,6 +6,7 @@
 
 #include "OnlineFixture.h"
 #include "match/GameplayHUDManager.h"
+#include "match/PauseMenuPanelController.h"
 #include "match/TimeKeeper.h"
 #include "shell/PopupManager.h"
 
@@ -292,6 +293,18 @@ TEST_F(OnlineMatchTest, AnIdlePlayerGetsFiveAutomaticRollsAndThenLeaves) {
   ASSERT_TRUE(RunUntilSent("req_leave_game", 1, 3));
   EXPECT_EQ(Sent("req_leave_game")[0]["turn_id"], "1");
   EXPECT_EQ(PopupManager::reference->shownText(), "You didn't take turn in time !");
+}
+
+// The others cannot wait for one player: an online match goes on behind the pause menu, which says so.
+TEST_F(OnlineMatchTest, ThePauseMenuOfAnOnlineMatchHoldsNothing) {
+  settings->Set("turnTimeSeconds", "2");
+  StartTwoSeats(1);
+  BeginPlay();
+  std::string why;
+  ASSERT_TRUE(t->eventSystem().Press("GameplayCanvas/TopBar/PauseButton", &why)) << why;
+  ASSERT_TRUE(RunUntilSent("req_dice_update", 1, 3)) << "the turn timer ran out behind the menu";
+  EXPECT_EQ(t->time().timeScale, 1);
+  EXPECT_EQ(t->Find("OverlayCanvas/PauseMenu/Card/Hint")->GetComponent<Text>()->text, PauseMenuPanelController::kOnlineText);
 }
 
 TEST_F(OnlineMatchTest, ASlowAnswerWarnsFromHalfTimeAndNoAnswerShowsTheConnectionLostPanel) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "match/CameraManager.h"
 #include "match/GameBGManager.h"
@@ -27,7 +31,8 @@ TEST_F(SceneExtrasTest, TheCameraButtonTurnsToTheOrbitViewAndBackAtItsSpeed) {
   EXPECT_FLOAT_EQ(camera.cachedY, 50) << "the orbit pitch read from the starting rotation";
   EXPECT_FALSE(camera.acceptInput);
   const Vector3 fixedPosition = camera.transform()->position();
-  EXPECT_NEAR(Vector3::Distance(fixedPosition, Vector3::zero()), 30, 1e-3);
+  EXPECT_NEAR(Vector3::Distance(fixedPosition, Vector3::zero()), camera.distance, 1e-3);
+  const float fixedDistance = camera.distance;
 
   std::string why;
   t.Frame(0.01);
@@ -41,6 +46,7 @@ TEST_F(SceneExtrasTest, TheCameraButtonTurnsToTheOrbitViewAndBackAtItsSpeed) {
   EXPECT_FLOAT_EQ(camera.y, 50);
   EXPECT_TRUE(camera.acceptInput);
   EXPECT_FALSE(camera.IsAnimating());
+  EXPECT_GT(camera.distance, fixedDistance) << "the tilted view stands further back to frame the board";
 
   ASSERT_TRUE(t->eventSystem().Press("GameplayCanvas/TopBar/CameraButton", &why)) << why;
   t.RunFor(0.2, 0.01);
@@ -48,6 +54,38 @@ TEST_F(SceneExtrasTest, TheCameraButtonTurnsToTheOrbitViewAndBackAtItsSpeed) {
   EXPECT_FLOAT_EQ(camera.y, 80);
   EXPECT_NEAR(Vector3::Distance(camera.transform()->position(), fixedPosition), 0, 1e-3)
       << "two presses return the camera to where it was";
+}
+
+// Every view, and every step of the turn between them, has the whole board inside the camera's frame,
+// and the frame inside the canvas between the seat panels.
+TEST_F(SceneExtrasTest, EveryViewFramesTheWholeBoard) {
+  StartPvM(4, PlayerColor::Green);
+  CameraManager& camera = *CameraManager::reference;
+  Camera* view = Camera::main();
+  const Rect frame = camera.frame;
+  ASSERT_GT(frame.width, 0);
+  EXPECT_TRUE(frame.x >= 0 && frame.xMax() <= Canvas::kWidth && frame.y >= 0 && frame.yMax() <= Canvas::kHeight);
+  const float h = camera.boardHalfSize;
+  auto inside = [&] {
+    float widest = 0;
+    for (float x : {-h, h}) {
+      for (float z : {-h, h}) {
+        const Vector3 p = view->WorldToCanvasPoint({x, 0, z});
+        if (!frame.Contains({p.x, p.y})) return -1.0f;
+        widest = std::max(widest, std::fabs(p.x - Canvas::kWidth / 2));
+      }
+    }
+    return widest;
+  };
+  EXPECT_GT(inside(), frame.width / 2 - 2) << "the view from above fills the frame's width";
+  std::string why;
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(t->eventSystem().Press("GameplayCanvas/TopBar/CameraButton", &why)) << why;
+    for (int i = 0; i < 20; ++i) {
+      t.Frame(0.01);
+      EXPECT_GE(inside(), 0) << "press " << press << ", frame " << i;
+    }
+  }
 }
 
 TEST_F(SceneExtrasTest, ATouchOnTheScreenFindsTheSquareDrawnThere) {

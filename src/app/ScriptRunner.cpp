@@ -306,7 +306,9 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
   if (command == "screenshot") {
     Renderer* renderer = engine_.renderer();
     if (!renderer) return *why = "no window to take it from", false;
-    Frame();  // draw the current state first
+    // Draw the current state first; a frame that activated a scene is not drawn, so the next one is.
+    Frame();
+    if (!engine_.frameDrawn()) Frame();
     if (!renderer->Screenshot(options_.outputDir / rest, 1)) return *why = "could not write " + rest, false;
     return true;
   }

@@ -102,8 +102,8 @@ void Engine::Tick(double dt) {
   microphone_.Update(dt);
   RunDestroys();
   // A scene activated now is drawn from the next frame on, after its components have started.
-  const bool sceneActivated = scenes_.EndOfFrame();
-  if (renderer_ && !sceneActivated) renderer_->Render(*this);
+  frameDrawn_ = !scenes_.EndOfFrame();
+  if (renderer_ && frameDrawn_) renderer_->Render(*this);
   RunRoutines(true);
   if (needsCompact_) Compact();
 }

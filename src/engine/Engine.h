@@ -134,6 +134,8 @@ class Engine {
   int AddPump(std::function<void()> pump);
   void RemovePump(int id);
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Whether the last frame was one to draw (a frame that activated a scene is not).
+  bool frameDrawn() const { return frameDrawn_; }
   Renderer* renderer() const { return renderer_; }
 
   const Time& time() const { return time_; }
@@ -216,6 +218,7 @@ class Engine {
   std::unique_ptr<AudioOutput> audio_;
   Microphone microphone_;
   Renderer* renderer_ = nullptr;
+  bool frameDrawn_ = true;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

@@ -160,6 +160,10 @@ void DiceController::ChangeDiceColor(const std::string& cID) {
   }
 }
 
+void DiceController::ShowReady() {
+  if (diceImage && readySprite) diceImage->sprite = readySprite;
+}
+
 bool DiceController::IsRolling() const {
   return IsRunningCoroutine(kRollRoutine) || IsRunningCoroutine(kServerRollRoutine) ||
          IsRunningCoroutine(kOnlineRollRoutine) || IsInvoking("RollDice");

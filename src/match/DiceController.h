@@ -26,6 +26,7 @@ class DiceController : public MonoBehaviour {
 
   Ref<Image> diceImage;                             // the face shown at rest
   std::array<std::shared_ptr<Sprite>, 6> diceSprites;  // faces 1 to 6
+  std::shared_ptr<Sprite> readySprite;                 // a face without pips: nobody has rolled yet
   Ref<GameObject> dice3DAnim;                       // the rolling die, shown while a roll animates
   Ref<Button> diceButton;
   float diceAnimTime = 0.51f;
@@ -47,6 +48,9 @@ class DiceController : public MonoBehaviour {
   void GenerateDiceValue();
   void SubmitDiceValue();
   void ChangeDiceColor(const std::string& cID);
+  // The die arrives at another seat: it shows no number until that seat rolls, so the last seat's
+  // number is not taken for the new one's.
+  void ShowReady();
 
   bool IsRolling() const;
   // Waiting for a press: shown, its button enabled, no roll under way.

@@ -181,12 +181,16 @@ void GameplayHUDManager::HideIndicatorArrow() {
 }
 
 void GameplayHUDManager::PositionDice(RectTransform* parentTransform, const std::string& cID) {
+  DiceManager* dice = DiceManager::reference;
+  if (parentTransform && diceHolder && diceHolder->parent() != parentTransform && dice && dice->dice) {
+    dice->dice->ShowReady();
+  }
   if (parentTransform && diceHolder) {
     diceHolder->SetParent(parentTransform, false);
     diceHolder->anchorMin = diceHolder->anchorMax = diceHolder->pivot = {0.5f, 0.5f};
     diceHolder->anchoredPosition = {0, 0};
   }
-  if (DiceManager::reference) DiceManager::reference->SetDiceColor(cID);
+  if (dice) dice->SetDiceColor(cID);
 }
 
 // ---- panels ----

@@ -273,6 +273,7 @@ DiceController* Builder::BuildDice(Transform* parent) {
   button->onClick.AddListener([dice] { dice->RollDice(); });
   dice->diceImage = faceImage;
   dice->diceSprites = art_.diceFaces;
+  dice->readySprite = art_.diceReady;
   dice->dice3DAnim = rolling;
   dice->diceButton = button;
   dice->diceAnimator = animator;

@@ -92,9 +92,15 @@ constexpr std::array<std::array<std::array<int, 2>, 6>, 6> kPips = {{
     {{{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}},
     {{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
 }};
+// A face with `value` pips (none: the die that waits for a roll).
 std::shared_ptr<Sprite> DieFace(int value) {
   auto t = Blank();
   Paint(*t, Color::white(), [](float x, float y) { return RoundedSquare(x, y, 44, 14); });
+  if (value == 0) {
+    // A soft inner square, so the blank face still reads as a die.
+    Paint(*t, Color{0.12f, 0.15f, 0.2f, 0.18f}, [](float x, float y) { return std::fabs(RoundedSquare(x, y, 30, 10)) - 2; });
+    return Finish(t, "DiceReady");
+  }
   const Color pip = Color::Hex(0x1E2633);
   for (int i = 0; i < value; ++i) {
     const auto [gx, gy] = kPips[static_cast<std::size_t>(value - 1)][static_cast<std::size_t>(i)];
@@ -197,6 +203,7 @@ std::shared_ptr<Sprite> SpriteForCode(const std::string& code, const std::shared
 MatchArt MatchArt::Draw() {
   MatchArt art;
   for (int v = 1; v <= 6; ++v) art.diceFaces[static_cast<std::size_t>(v - 1)] = DieFace(v);
+  art.diceReady = DieFace(0);
   art.rollingDice = RollingDie();
   art.avatar = Avatar();
   art.winEmblem = WinEmblem();

@@ -17,6 +17,7 @@ class Engine;
 
 struct MatchArt {
   std::array<std::shared_ptr<Sprite>, 6> diceFaces;
+  std::shared_ptr<Sprite> diceReady;  // the die without pips
   std::shared_ptr<Sprite> rollingDice;
   std::shared_ptr<Sprite> avatar;  // a player's picture until theirs has been downloaded
   std::shared_ptr<Sprite> winEmblem, loseEmblem;  // the result panel's star and sad face

@@ -228,7 +228,8 @@ TEST_F(DisplayTest, AnOfflineResultOffersTheSameMatchAgainAndSaysWhenItIsNotReco
   EXPECT_FALSE(Shown("OverlayCanvas/GameOver/Panel2P/Card/Note")) << "recorded: nothing to say";
 }
 
-// A roll that moves nothing says why at the mover's seat, which keeps the notice when the die moves on.
+// A roll that moves nothing says why at the mover's seat, which keeps the notice when the die moves on
+// without the number.
 TEST_F(DisplayTest, ARollThatMovesNothingSaysSoAtTheMoversSeatForAMoment) {
   StartPvM(2, PlayerColor::Red);
   ForceDice({3, 4, 6});
@@ -236,6 +237,7 @@ TEST_F(DisplayTest, ARollThatMovesNothingSaysSoAtTheMoversSeatForAMoment) {
   ASSERT_TRUE(RunUntilLogged("turn 2"));
   EXPECT_EQ(TextAt("GameplayCanvas/Off2P/PlayerOne/RollNotice/Text"), "No move with a 3");
   EXPECT_EQ(DieSeat(), "PlayerTwo");
+  EXPECT_EQ(die().diceImage->sprite, die().readySprite) << "the die brings no number to the next seat";
   t.RunFor(GameplayHUDManager::kRollNoticeSeconds + 0.1);
   EXPECT_FALSE(Shown("GameplayCanvas/Off2P/PlayerOne/RollNotice")) << "it goes by itself";
 

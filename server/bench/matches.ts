@@ -237,6 +237,9 @@ async function main(): Promise<void> {
   const server = await startServerProcess({
     QUILLOP_SCRYPT_COST: '1024',
     QUILLOP_AUTH_RATE_LIMIT: '1000000000',
+    // Every bot connects from this machine's one address, all at once.
+    QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE: '1000000',
+    QUILLOP_MAX_ANONYMOUS_SOCKETS: '1000000',
     QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
     QUILLOP_SOCKET_EVENT_BURST: '1000000',
     QUILLOP_TURN_IDLE_SECONDS: '86400',

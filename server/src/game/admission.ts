@@ -3,13 +3,14 @@
 // sessions not yet signed in are capped (and so are all of them), and a session that has not signed
 // in by its deadline is closed at the transport, which lets a game sitting at its login screen
 // simply reconnect. The call signalling's connections are admitted the same way.
-import type { Logger } from '../log.js';
 import { type AttemptLimit, RateLimiter } from '../auth/rateLimit.js';
 import type { Clock } from '../context.js';
+import type { Logger } from '../log.js';
 import type { Settings } from '../settings.js';
 
 export class SessionAdmission {
-  /** Kept per process: the caps count this process's sessions, whatever a shared store counts. */
+  /** New sessions per address, which a shared store could count across processes; the caps below
+   *  are this process's own, as the memory they guard is. */
   private readonly handshakes: AttemptLimit;
   private readonly anonymous = new Map<object, NodeJS.Timeout>();
   private open = 0;

@@ -52,6 +52,15 @@ import { acceptVideoCall, chat, sendAudio, videoCall } from './talk.js';
 /** An Engine.IO session, as the engine's "connection" event hands it over. */
 type EngineSession = Socket['conn'];
 
+/**
+ * Ends a session at the transport: the client sees its connection lost and reconnects, where a
+ * Socket.IO disconnect would tell it to stay away. A long poll waiting for an answer gets the close
+ * packet; a session with none waiting is dropped at once.
+ */
+function closeSession(session: EngineSession): void {
+  session.close(!session.transport.writable);
+}
+
 /** Largest Socket.IO packet accepted; a bigger one closes the connection. */
 const MAX_PACKET_BYTES = 64 * 1024;
 /** A connection whose dropped events in one window pass this many bursts is closed. */
@@ -195,8 +204,7 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
     },
   });
   io.engine.on('connection', (session: EngineSession) => {
-    // A long poll waiting for an answer gets the close packet; a session with none is dropped at once.
-    admission.opened(session, () => session.close(!session.transport.writable));
+    admission.opened(session, () => closeSession(session));
     session.once('close', () => admission.closed(session));
   });
   const state = options.state ?? new MemoryGameState();
@@ -206,7 +214,10 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
   // game reconnects, signed in as nobody), so no event of a bound connection outlives its session.
   const stopListening = ctx.sessionEnds.listen((ended) => {
     const room = 'tokenHash' in ended ? sessionRoom(ended.tokenHash) : userRoom(ended.accountId);
-    for (const id of io.sockets.adapter.rooms.get(room) ?? []) io.sockets.sockets.get(id)?.conn.close();
+    for (const id of io.sockets.adapter.rooms.get(room) ?? []) {
+      const socket = io.sockets.sockets.get(id);
+      if (socket !== undefined) closeSession(socket.conn);
+    }
   });
   // The call signalling lives beside it, on the same games and in line with the same events.
   await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task), admission, trust });

@@ -48,7 +48,7 @@ export async function storeRecording(ctx: ServerContext, accountId: number, data
     await ctx.store.deleteUploads([name]);
     throw err;
   }
-  await sweepRecordings(ctx);
+  await sweepRecordings(ctx).catch((err: Error) => ctx.log.error(`removing old recordings failed: ${err.message}`));
   return name;
 }
 

@@ -21,13 +21,16 @@ import { type AttemptLimit, RateLimiter } from './auth/rateLimit.js';
 import { MemoryUsedProofs } from './auth/socialProof.js';
 import { type Clock, type ServerContext, SessionEnds, StartupError } from './context.js';
 import { gameServer } from './game/gameServer.js';
-import type { GameState } from './game/state.js';
+import type { GameStore } from './game/state.js';
 import { type Logger, createLogger } from './log.js';
 import { trustedHop } from './net/clientAddress.js';
 import { mediaFiles } from './media/mediaFiles.js';
 import { MAX_WAV_BYTES } from './media/wav.js';
 import type { Settings } from './settings.js';
+import { PgStore, databaseName } from './store/PgStore.js';
 import { SqliteStore } from './store/SqliteStore.js';
+import { SharedState, redisName } from './shared/redis.js';
+import { Unavailable } from './shared/unavailable.js';
 import type { Store } from './store/Store.js';
 
 export { StartupError };
@@ -38,8 +41,8 @@ export interface ServerOptions {
   log?: Logger;
   /** Attach the game server too (the process always does; backend tests need not). */
   game?: boolean;
-  /** What the game server remembers (tests look into it); kept in this process by default. */
-  gameState?: GameState;
+  /** Where the game server keeps its games (tests look into it); this process's memory, or Redis when the settings name it. */
+  gameState?: GameStore;
 }
 
 export interface QuillopServer {
@@ -62,6 +65,24 @@ function layerErrorMessage(httpStatus: number): string {
   return 'Malformed request';
 }
 
+/** The store the settings name: PostgreSQL behind a URL, else the SQLite file. */
+async function openStore(settings: Settings): Promise<Store> {
+  if (settings.databaseUrl !== null) {
+    try {
+      return await PgStore.open(settings.databaseUrl);
+    } catch (err) {
+      throw new StartupError(
+        `cannot use PostgreSQL at ${databaseName(settings.databaseUrl)} (QUILLOP_DATABASE_URL): ${(err as Error).message}`,
+      );
+    }
+  }
+  try {
+    return new SqliteStore(settings.dbFile);
+  } catch (err) {
+    throw new StartupError(`cannot open database ${settings.dbFile}: ${(err as Error).message}`);
+  }
+}
+
 export async function createQuillopServer(settings: Settings, options: ServerOptions = {}): Promise<QuillopServer> {
   const log = options.log ?? createLogger(settings.logLevel);
   const now = options.now ?? Date.now;
@@ -71,12 +92,21 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   } catch (err) {
     throw new StartupError(`cannot use data folder ${settings.dataDir}: ${(err as Error).message}`);
   }
-  let store: Store;
-  try {
-    store = options.store ?? new SqliteStore(settings.dbFile);
-  } catch (err) {
-    throw new StartupError(`cannot open database ${settings.dbFile}: ${(err as Error).message}`);
+  const store = options.store ?? (await openStore(settings));
+  let shared: SharedState | null = null;
+  if (settings.redisUrl !== null) {
+    try {
+      shared = await SharedState.connect(settings.redisUrl, settings.redisPrefix, log);
+    } catch (err) {
+      await store.close();
+      throw new StartupError(`cannot reach Redis at ${redisName(settings.redisUrl)} (QUILLOP_REDIS_URL): ${(err as Error).message}`);
+    }
   }
+  const limit = (name: string, most: number, windowMs: number): AttemptLimit =>
+    shared?.attemptLimit(name, most, windowMs) ?? new RateLimiter(most, windowMs, now);
+  // A proof first used at the edge of its age is still accepted for twice that age (and a second of
+  // rounding) after it was made; it is remembered that long.
+  const proofLifetimeMs = (2 * settings.socialProofMaxAgeSeconds + 1) * 1000;
 
   let boundUrl: string | null = null;
   const context: ServerContext = {
@@ -84,7 +114,9 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     store,
     now,
     log,
-    usedProofs: new MemoryUsedProofs(settings.socialProofMaxAgeSeconds, now),
+    usedProofs: shared?.usedProofs(proofLifetimeMs) ?? new MemoryUsedProofs(settings.socialProofMaxAgeSeconds, now),
+    shared,
+    limit,
     sessionEnds: new SessionEnds(),
     publicUrl() {
       if (settings.publicUrl !== null) return settings.publicUrl;
@@ -110,7 +142,10 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   app.server.maxConnections = settings.maxConnections;
   app.decorate('context', context);
   // Registered first, so it runs after every plugin's own hook.
-  app.addHook('onClose', () => store.close());
+  app.addHook('onClose', async () => {
+    await shared?.close();
+    await store.close();
+  });
 
   // Forms arrive URL-encoded, as multipart or as JSON; plain text is no form.
   app.removeContentTypeParser('text/plain');
@@ -126,7 +161,7 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
     },
   });
 
-  const credentialLimit: AttemptLimit = new RateLimiter(settings.authRateLimit, settings.authRateWindowSeconds * 1000, now);
+  const credentialLimit = limit('credentials', settings.authRateLimit, settings.authRateWindowSeconds * 1000);
   app.decorate('limitCredentials', async (request, reply) => {
     if (!(await credentialLimit.take(request.ip))) {
       reply.header('retry-after', String(settings.authRateWindowSeconds));
@@ -148,6 +183,11 @@ export async function createQuillopServer(settings: Settings, options: ServerOpt
   app.setErrorHandler((error: FastifyError | ApiError, _request, reply) => {
     if (error instanceof ApiError) {
       return reply.code(error.httpStatus).send({ status: error.status, message: error.message, ...error.extra });
+    }
+    if (error instanceof Unavailable) {
+      log.warn(`a call failed: ${error.message}`);
+      reply.header('retry-after', '5');
+      return reply.code(503).send({ status: ErrorCode.INTERNAL_ERROR, message: 'The service is unavailable, try again later' });
     }
     const code =
       typeof error.statusCode === 'number' && error.statusCode >= 400 && error.statusCode < 500 ? error.statusCode : 500;

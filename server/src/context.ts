@@ -1,7 +1,9 @@
 // What every handler shares: settings, the store, the clock, the log and the public address. The
 // app decorates itself with it (`app.context`), so each plugin reaches the same one.
 import type { FastifyReply } from 'fastify';
+import type { AttemptLimit } from './auth/rateLimit.js';
 import type { UsedProofs } from './auth/socialProof.js';
+import type { SharedState } from './shared/redis.js';
 import type { Logger } from './log.js';
 import type { Settings } from './settings.js';
 import type { Store } from './store/Store.js';
@@ -16,6 +18,10 @@ export interface ServerContext {
   /** Social-login proofs that have logged in already. */
   usedProofs: UsedProofs;
   sessionEnds: SessionEnds;
+  /** What the processes of a server of several share (Redis); null for a process alone. */
+  shared: SharedState | null;
+  /** A rate limit by name: counted in this process, or in Redis when processes share it. */
+  limit(name: string, limit: number, windowMs: number): AttemptLimit;
   /** Base of the URLs in answers, without a trailing "/": the setting, or the listening address. */
   publicUrl(): string;
 }

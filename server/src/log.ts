@@ -5,6 +5,8 @@ import type { LogLevel } from './settings.js';
 const order: Record<LogLevel, number> = { error: 0, warn: 1, info: 2, debug: 3 };
 
 const secretPatterns: RegExp[] = [
+  // the password of an engine's URL ("postgres://user:password@host")
+  /(:\/\/[^:/@\s]*:)[^@\s]+(?=@)/g,
   // "Bearer <token>" as it appears in a header
   /(bearer\s+)[^\s"',;]+/gi,
   // key=value or "key":"value" pairs whose key names a credential

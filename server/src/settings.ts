@@ -19,6 +19,12 @@ export interface Settings {
   host: string;
   dataDir: string;
   dbFile: string;
+  /** A PostgreSQL server instead of the SQLite file, for several processes; null = the file. Secret: never logged. */
+  databaseUrl: string | null;
+  /** Redis, which several game-server processes share their games, timers and limits through; null = this process alone. Secret. */
+  redisUrl: string | null;
+  /** Prefix of every key the server keeps in Redis, so deployments can share one. */
+  redisPrefix: string;
   /** Base that answers build picture and recording URLs from; null = derived from host and port. */
   publicUrl: string | null;
   logLevel: LogLevel;
@@ -155,6 +161,8 @@ export function loadSettings(env: Env = process.env): Settings {
   const dataDir = path.resolve(read.raw('QUILLOP_SERVER_DATA') ?? path.join(packageRoot(), 'data'));
   const dbSetting = read.raw('QUILLOP_DB');
   const dbFile = dbSetting === undefined ? path.join(dataDir, 'quillop.sqlite') : path.resolve(dbSetting);
+  const databaseUrl = engineUrl(read, 'QUILLOP_DATABASE_URL', ['postgres:', 'postgresql:'], 'postgres://USER:PASSWORD@HOST:PORT/DATABASE');
+  const redisUrl = engineUrl(read, 'QUILLOP_REDIS_URL', ['redis:', 'rediss:'], 'redis://:PASSWORD@HOST:PORT');
 
   let publicUrl = read.raw('QUILLOP_PUBLIC_URL') ?? null;
   if (publicUrl !== null) {
@@ -205,6 +213,9 @@ export function loadSettings(env: Env = process.env): Settings {
     host,
     dataDir,
     dbFile,
+    databaseUrl,
+    redisUrl,
+    redisPrefix: redisPrefix(read),
     publicUrl,
     logLevel,
     trustProxy: trustedProxies(read),
@@ -311,6 +322,33 @@ function trustedProxies(read: Reader): number | string[] {
     );
   }
   return addresses;
+}
+
+/**
+ * The URL of an engine the server connects to. It carries the password, so a refusal names the
+ * setting and the shape it must have, never the value.
+ */
+function engineUrl(read: Reader, name: string, schemes: string[], shape: string): string | null {
+  const text = read.raw(name);
+  if (text === undefined) return null;
+  let parsed: URL | null = null;
+  try {
+    parsed = new URL(text);
+  } catch {
+    parsed = null;
+  }
+  if (parsed === null || !schemes.includes(parsed.protocol) || parsed.hostname === '') {
+    throw new SettingsError(`${name} must be a URL of the form ${shape}`);
+  }
+  return text;
+}
+
+function redisPrefix(read: Reader): string {
+  const text = read.raw('QUILLOP_REDIS_PREFIX') ?? 'quillop:';
+  if (!/^[A-Za-z0-9_.:-]{1,64}$/.test(text)) {
+    throw new SettingsError(`QUILLOP_REDIS_PREFIX must be 1 to 64 of A-Z a-z 0-9 _ . : - (got "${text}")`);
+  }
+  return text;
 }
 
 /** Forced dice decide matches played for coins, so they need a second, explicit setting. */

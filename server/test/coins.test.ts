@@ -10,6 +10,8 @@ import { after, before, describe, test } from 'node:test';
 import Database from 'better-sqlite3';
 import { randomBytes } from 'node:crypto';
 import { API_CALLS } from '../src/api/calls.js';
+import { PgStore } from '../src/store/PgStore.js';
+import { SqliteStore } from '../src/store/SqliteStore.js';
 import {
   DEVELOPMENT_ADS_KEY_NAME,
   DEVELOPMENT_STORE_KEY_NAME,
@@ -18,8 +20,9 @@ import {
   signReceipt,
   signRewardToken,
 } from '../src/auth/signedProofs.js';
-import { packageRoot } from '../src/settings.js';
-import { HOUR, type Player, type TestServer, configuredPaths, send, signUpPlayer, startServer, testEnv } from './helpers.js';
+import pg from 'pg';
+import { type Settings, loadSettings, packageRoot } from '../src/settings.js';
+import { HOUR, type Player, type TestServer, configuredPaths, send, sharedEnv, signUpPlayer, startServer, testEnv } from './helpers.js';
 
 async function balance(t: TestServer, p: Player): Promise<number> {
   return Number((await t.call('GET_USER_STATS', {}, p.token)).body.result[0].coins);
@@ -51,21 +54,23 @@ function rewardToken(t: TestServer, p: Player, changes: { key?: typeof ads; coin
 }
 
 /** Every account's ledger adds up to its balance, and no ledger line left a balance below zero. */
-function assertLedgerBalances(dbFile: string): void {
-  const db = new Database(dbFile, { readonly: true });
-  try {
-    const rows = db
-      .prepare(
-        `SELECT a.id, a.coins, COALESCE(SUM(l.delta), 0) AS total, MIN(l.balance_after) AS lowest
-         FROM accounts a LEFT JOIN coin_ledger l ON l.account_id = a.id GROUP BY a.id`,
-      )
-      .all() as { id: number; coins: number; total: number; lowest: number }[];
-    for (const row of rows) {
-      assert.equal(row.total, row.coins, `ledger of account ${row.id}`);
-      assert.ok(row.lowest >= 0, `account ${row.id} went below zero`);
-    }
-  } finally {
+async function assertLedgerBalances(settings: Settings): Promise<void> {
+  const query = `SELECT a.id, a.coins, COALESCE(SUM(l.delta), 0) AS total, MIN(l.balance_after) AS lowest
+                   FROM accounts a LEFT JOIN coin_ledger l ON l.account_id = a.id GROUP BY a.id`;
+  let rows: { id: number; coins: number; total: number; lowest: number }[];
+  if (settings.databaseUrl !== null) {
+    const client = new pg.Client({ connectionString: settings.databaseUrl });
+    await client.connect();
+    rows = (await client.query(query)).rows.map((r) => ({ id: Number(r.id), coins: Number(r.coins), total: Number(r.total), lowest: Number(r.lowest) }));
+    await client.end();
+  } else {
+    const db = new Database(settings.dbFile, { readonly: true });
+    rows = db.prepare(query).all() as typeof rows;
     db.close();
+  }
+  for (const row of rows) {
+    assert.equal(row.total, row.coins, `ledger of account ${row.id}`);
+    assert.ok(row.lowest >= 0, `account ${row.id} went below zero`);
   }
 }
 
@@ -75,7 +80,7 @@ describe('coin rules', () => {
     t = await startServer();
   });
   after(async () => {
-    assertLedgerBalances(t.server.context.settings.dbFile);
+    await assertLedgerBalances(t.server.context.settings);
     await t.close();
   });
 
@@ -250,7 +255,7 @@ describe('parallel coin changes', () => {
       const claims = await Promise.all(Array.from({ length: 10 }, () => coinChange(t, p, '200')));
       assert.equal(claims.filter((a) => a.http === 200).length, 1);
       assert.equal(await balance(t, p), 200);
-      assertLedgerBalances(t.server.context.settings.dbFile);
+      await assertLedgerBalances(t.server.context.settings);
     } finally {
       await t.close();
     }
@@ -259,9 +264,10 @@ describe('parallel coin changes', () => {
   test('in two processes sharing one database: no update is lost', async () => {
     const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-two-servers-'));
     const children: ChildProcess[] = [];
+    const env = testEnv(dataDir, { QUILLOP_LOG_LEVEL: 'error', ...(await sharedEnv()) });
     const start = async () => {
       const child = spawn(process.execPath, [path.join(packageRoot(), 'dist', 'src', 'main.js')], {
-        env: { ...process.env, ...testEnv(dataDir, { QUILLOP_LOG_LEVEL: 'error' }) },
+        env: { ...process.env, ...env },
         stdio: ['ignore', 'pipe', 'inherit'],
       });
       children.push(child);
@@ -299,10 +305,11 @@ describe('parallel coin changes', () => {
         [100, 20],
         answers.find((a) => a.http !== 200 && a.http !== 409)?.text,
       );
-      const db = new Database(path.join(dataDir, 'quillop.sqlite'), { readonly: true });
-      assert.equal((db.prepare('SELECT coins FROM accounts WHERE id = ?').get(Number(id)) as { coins: number }).coins, 0);
-      db.close();
-      assertLedgerBalances(path.join(dataDir, 'quillop.sqlite'));
+      const settings = loadSettings(env);
+      const store = settings.databaseUrl === null ? new SqliteStore(settings.dbFile) : await PgStore.open(settings.databaseUrl);
+      assert.equal((await store.getAccount(Number(id)))!.coins, 0);
+      await store.close();
+      await assertLedgerBalances(settings);
     } finally {
       for (const child of children) {
         child.kill('SIGTERM');

@@ -236,6 +236,8 @@ describe('public tables and their matches', () => {
 
     for (const g of [ann, bob]) {
       g.client.emit('req_create_table', { ...g.auth, table_type: '2', user_id: g.id, color_code: 'R', entry_fee: '500' });
+      // Seated one after the other, so Ann holds the first seat.
+      await g.client.next('res_create_table');
     }
     const full = await ann.client.next('res_create_table', (b) => b.result.game_status === 'C');
     await setCoins(t, bob.id, 499);

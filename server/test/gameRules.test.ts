@@ -25,7 +25,9 @@ import { ROOM_CODE_ALPHABET, chooseColour, newRoomCode, normaliseRoomCode, turnO
 import { commitmentOf, contributionText, derivedRoll, newDice, nextRoll } from '../src/game/dice.js';
 import { loadSettings, packageRoot } from '../src/settings.js';
 import { SqliteStore } from '../src/store/SqliteStore.js';
-import type { DiceAudit } from '../src/store/Store.js';
+import { PgStore } from '../src/store/PgStore.js';
+import type { DiceAudit, Store } from '../src/store/Store.js';
+import { freshDatabase, sharedEngines } from './helpers.js';
 
 describe('the board', () => {
   const board = Board.load(loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' }).boardFile);
@@ -256,19 +258,24 @@ describe('seats', () => {
   });
 });
 
+// On SQLite, and on PostgreSQL in the cluster pass.
 describe("the store and a match's fees", () => {
-  const withStore = async (body: (store: SqliteStore, file: string) => Promise<void>) => {
+  const onPostgres = sharedEngines.postgres !== null;
+  /** A fresh store, and `reopen` for another connection to the same database (as a second process has). */
+  const withStore = async (body: (store: Store, file: string, reopen: () => Promise<Store>) => Promise<void>) => {
     const dir = mkdtempSync(path.join(tmpdir(), 'quillop-store-'));
     const file = path.join(dir, 'q.sqlite');
-    const store = new SqliteStore(file);
+    const url = onPostgres ? await freshDatabase(sharedEngines.postgres!) : '';
+    const reopen = async () => (onPostgres ? PgStore.open(url) : new SqliteStore(file));
+    const store = await reopen();
     try {
-      await body(store, file);
+      await body(store, file, reopen);
     } finally {
       await store.close();
       rmSync(dir, { recursive: true, force: true });
     }
   };
-  const account = async (store: SqliteStore, name: string, coins: number) => {
+  const account = async (store: Store, name: string, coins: number) => {
     const made = await store.createAccount(
       {
         kind: 'guest',
@@ -285,7 +292,7 @@ describe("the store and a match's fees", () => {
     assert.ok(made.ok);
     return made.account.id;
   };
-  const coins = async (store: SqliteStore, id: number) => (await store.getAccount(id))!.coins;
+  const coins = async (store: Store, id: number) => (await store.getAccount(id))!.coins;
   const NO_DICE: DiceAudit = { commitment: '0'.repeat(64), seed: '1'.repeat(64), contributions: [], rolls: [] };
 
   test('fees are taken from every seat or from none', async () => {
@@ -338,6 +345,28 @@ describe("the store and a match's fees", () => {
     });
   });
 
+  test('two processes settling one match at the same moment settle it once', async () => {
+    await withStore(async (store, _file, reopen) => {
+      const other = await reopen();
+      try {
+        const [a, b] = [await account(store, 'a', 500), await account(store, 'b', 500)];
+        for (let round = 0; round < 5; round++) {
+          const id = `race${round}`;
+          await store.openMatch(id, 100, [a, b], 1);
+          const seats = [
+            { accountId: round % 2 === 0 ? a : b, won: true, xp: 50, coins: 200 },
+            { accountId: round % 2 === 0 ? b : a, won: false, xp: 10, coins: 0 },
+          ];
+          const results = await Promise.all([store, other, store, other].map((s) => s.settleMatch(id, seats, NO_DICE, 2)));
+          assert.equal(results.filter((r) => r !== null).length, 1, `round ${round}`);
+        }
+        assert.deepEqual([await coins(store, a), await coins(store, b)], [600, 400], 'three wins and two losses of 100 each');
+      } finally {
+        await other.close();
+      }
+    });
+  });
+
   test('fees of matches left open by a stopped process are given back once', async () => {
     await withStore(async (store) => {
       const [a, b] = [await account(store, 'a', 500), await account(store, 'b', 500)];
@@ -350,7 +379,7 @@ describe("the store and a match's fees", () => {
     });
   });
 
-  test('a database of an earlier schema gains the tables it lacks and keeps its rows', async () => {
+  test('a database of an earlier schema gains the tables it lacks and keeps its rows', { skip: onPostgres && 'the SQLite schema' }, async () => {
     const DICE_TABLES = 'DROP TABLE match_rolls; DROP TABLE match_dice_entropy; DROP TABLE match_dice;';
     for (const [version, drop] of [
       [1, `${DICE_TABLES} DROP TABLE redeemed_proofs; DROP TABLE online_match_seats; DROP TABLE online_matches;`],

@@ -1,11 +1,18 @@
 // Test harness: a real server on a free loopback port with a fresh data folder and database, a
 // clock the test moves by hand, and a client that finds every call's URL the way the game does, in
 // resources/Configuration/Configuration.json.
+//
+// With QUILLOP_TEST_POSTGRES_URL and QUILLOP_TEST_REDIS_URL set (server/cluster/test.ts sets them
+// for its pass), the "server" is three servers sharing a fresh PostgreSQL database and a Redis key
+// prefix of their own, each on its own port with its own Socket.IO server and engine connections,
+// and every connection and call a test makes goes to the next of them in turn.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createQuillopServer, type QuillopServer } from '../src/app.js';
-import { MemoryGameState } from '../src/game/state.js';
+import { randomBytes } from 'node:crypto';
+import pg from 'pg';
+import { type GameStore, MemoryGameState } from '../src/game/state.js';
 import { API_CALLS, type ApiKey } from '../src/api/calls.js';
 import { signSocialProof } from '../src/auth/socialProof.js';
 import { createLogger } from '../src/log.js';
@@ -33,10 +40,13 @@ export interface Fields {
 }
 
 export interface TestServer {
-  url: string;
+  /** The server's address; with several servers, the next one's each time it is read. */
+  readonly url: string;
+  /** The first server (every server shares its store with the others). */
   server: QuillopServer;
+  servers: QuillopServer[];
   /** What the game server remembers: its tables, rooms and matches. */
-  gameState: MemoryGameState;
+  gameState: GameStore;
   dataDir: string;
   clock: { now: number };
   logLines: string[];
@@ -74,26 +84,71 @@ export function testEnv(dataDir: string, env: Fields = {}): Fields {
   };
 }
 
+/** The engines of the cluster pass, when it runs: PostgreSQL's administrative URL and Redis's. */
+export const sharedEngines = {
+  postgres: process.env.QUILLOP_TEST_POSTGRES_URL ?? null,
+  redis: process.env.QUILLOP_TEST_REDIS_URL ?? null,
+};
+
+/** A fresh, empty database on the pass's PostgreSQL, and its URL. */
+export async function freshDatabase(adminUrl: string): Promise<string> {
+  const name = `t_${randomBytes(8).toString('hex')}`;
+  const client = new pg.Client({ connectionString: adminUrl });
+  await client.connect();
+  try {
+    await client.query(`CREATE DATABASE ${name}`);
+  } finally {
+    await client.end();
+  }
+  const url = new URL(adminUrl);
+  url.pathname = `/${name}`;
+  return url.toString();
+}
+
+/** The settings that put a server on the pass's engines: a database and a key prefix for this test's servers alone. */
+export async function sharedEnv(): Promise<Fields> {
+  if (sharedEngines.postgres === null || sharedEngines.redis === null) return {};
+  return {
+    QUILLOP_DATABASE_URL: await freshDatabase(sharedEngines.postgres),
+    QUILLOP_REDIS_URL: sharedEngines.redis,
+    QUILLOP_REDIS_PREFIX: `t${randomBytes(6).toString('hex')}:`,
+  };
+}
+
 export async function startServer(env: Fields = {}, options: { game?: boolean } = {}): Promise<TestServer> {
   const dataDir = mkdtempSync(path.join(tmpdir(), 'quillop-server-test-'));
   const clock = { now: MONDAY_NOON };
   const logLines: string[] = [];
-  const settings = loadSettings(testEnv(dataDir, env));
-  const gameState = new MemoryGameState();
-  const server = await createQuillopServer(settings, {
-    now: () => clock.now,
-    log: createLogger('debug', (line) => logLines.push(line)),
-    game: options.game === true,
-    gameState,
-  });
-  const url = await server.listen();
-  const domain = configuredPaths().DOMAIN!.replace(/^http:\/\/[^/]+/, url);
-  const urlOf = (key: ApiKey) => domain + configuredPaths()[key];
+  const engines = await sharedEnv();
+  const clustered = engines.QUILLOP_REDIS_URL !== undefined;
+  const settings = loadSettings(testEnv(dataDir, { ...engines, ...env }));
+  const gameState = clustered ? undefined : new MemoryGameState();
+  const servers: QuillopServer[] = [];
+  for (let i = 0; i < (clustered ? 3 : 1); i++) {
+    servers.push(
+      await createQuillopServer(settings, {
+        now: () => clock.now,
+        log: createLogger('debug', (line) => logLines.push(line)),
+        game: options.game === true,
+        gameState,
+      }),
+    );
+  }
+  const urls: string[] = [];
+  for (const s of servers) urls.push(await s.listen());
+  const server = servers[0]!;
+  let turn = 0;
+  const next = () => urls[turn++ % urls.length]!;
+  const domainOf = (url: string) => configuredPaths().DOMAIN!.replace(/^http:\/\/[^/]+/, url);
+  const urlOf = (key: ApiKey) => domainOf(next()) + configuredPaths()[key];
 
   return {
-    url,
+    get url() {
+      return next();
+    },
     server,
-    gameState,
+    servers,
+    gameState: gameState ?? server.context.shared!.games(),
     dataDir,
     clock,
     logLines,
@@ -110,7 +165,7 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
       return send(urlOf(key), init);
     },
     async close() {
-      await server.close();
+      for (const s of servers) await s.close();
       rmSync(dataDir, { recursive: true, force: true });
     },
   };

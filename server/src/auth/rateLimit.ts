@@ -8,6 +8,8 @@ import { ExpiringMap } from './expiringMap.js';
 export interface AttemptLimit {
   /** Counts one attempt under `key`; false when the key is over its limit in its current window. */
   take(key: string): boolean | Promise<boolean>;
+  /** Whether `key` has used up its attempts in its current window, without counting one. */
+  exhausted(key: string): boolean | Promise<boolean>;
 }
 
 export class RateLimiter implements AttemptLimit {

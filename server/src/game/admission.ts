@@ -3,14 +3,13 @@
 // sessions not yet signed in are capped (and so are all of them), and a session that has not signed
 // in by its deadline is closed at the transport, which lets a game sitting at its login screen
 // simply reconnect. The call signalling's connections are admitted the same way.
-import { type AttemptLimit, RateLimiter } from '../auth/rateLimit.js';
-import type { Clock } from '../context.js';
+import type { AttemptLimit } from '../auth/rateLimit.js';
 import type { Logger } from '../log.js';
 import type { Settings } from '../settings.js';
 
 export class SessionAdmission {
-  /** New sessions per address, which a shared store could count across processes; the caps below
-   *  are this process's own, as the memory they guard is. */
+  /** New sessions per address, counted where the processes share their limits; the caps below are
+   *  this process's own, as the memory they guard is. */
   private readonly handshakes: AttemptLimit;
   private readonly anonymous = new Map<object, NodeJS.Timeout>();
   private open = 0;
@@ -18,9 +17,10 @@ export class SessionAdmission {
   constructor(
     private readonly settings: Settings,
     private readonly log: Logger,
-    now: Clock,
+    /** New sessions per address: counted where the processes share their limits (the caps stay this process's). */
+    handshakes: AttemptLimit,
   ) {
-    this.handshakes = new RateLimiter(settings.socketHandshakesPerMinute, 60_000, now);
+    this.handshakes = handshakes;
   }
 
   /** Null when a new session from `address` may open; otherwise why not. */

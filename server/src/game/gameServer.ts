@@ -10,17 +10,21 @@
 // QUILLOP_SOCKET_EVENTS_PER_SECOND events (bursts up to QUILLOP_SOCKET_EVENT_BURST); more are
 // dropped, and a connection that keeps flooding is closed.
 //
-// Events run one at a time (Serial), timers included, so no two changes of the games interleave.
+// The events of one connection run one at a time, in arrival order (Serial); each event, clock and
+// lost connection is handled with the games it reaches locked (LockedGames), so no two changes of one
+// game interleave, in this process or across the processes that share Redis.
 import type { FastifyPluginAsync } from 'fastify';
 import { Server, type Socket } from 'socket.io';
 import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
-import { RateLimiter } from '../auth/rateLimit.js';
-import { type ServerContext, StartupError } from '../context.js';
+import type { AttemptLimit } from '../auth/rateLimit.js';
+import { type EndedSessions, type ServerContext, StartupError } from '../context.js';
+import { Unavailable } from '../shared/unavailable.js';
 import { clientAddress, trustedHop } from '../net/clientAddress.js';
 import type { Account } from '../store/Store.js';
 import { SessionAdmission } from './admission.js';
 import { Board, BoardError } from './board.js';
-import { type Caller, type Hub, type Refusal, type Timers, playerOf } from './hub.js';
+import { type Clocks, type Due, ProcessTimers, onClock } from './clocks.js';
+import { type Caller, type Hub, type Refusal, playerOf } from './hub.js';
 import {
   createRoom,
   createTable,
@@ -45,7 +49,7 @@ import {
 } from './match.js';
 import { type Request, payloadObject, readRequest } from './requests.js';
 import { acceptBuddy, acceptChallenge, buddyRequest, challengeRequest } from './social.js';
-import { type GameState, MemoryGameState, seatOf } from './state.js';
+import { GameBusy, type GameStore, LockedGames, MemoryGameState, Serial, seatOf } from './state.js';
 import { callSignalling } from './signalling.js';
 import { acceptVideoCall, chat, sendAudio, videoCall } from './talk.js';
 
@@ -101,52 +105,6 @@ function answerName(event: string): string {
   return `res_${event.slice('req_'.length)}`;
 }
 
-class Serial {
-  private tail: Promise<unknown> = Promise.resolve();
-
-  run<T>(task: () => Promise<T>): Promise<T> {
-    const result = this.tail.then(task);
-    this.tail = result.catch(() => undefined);
-    return result;
-  }
-}
-
-class ProcessTimers implements Timers {
-  private readonly pending = new Map<string, NodeJS.Timeout>();
-
-  constructor(
-    private readonly serial: Serial,
-    private readonly onError: (err: Error) => void,
-  ) {}
-
-  set(key: string, ms: number, task: () => Promise<void>): void {
-    this.clear(key);
-    const handle: NodeJS.Timeout = setTimeout(() => {
-      this.serial
-        .run(async () => {
-          // Replaced or cleared while waiting for its turn: an event has moved things on.
-          if (this.pending.get(key) !== handle) return;
-          this.pending.delete(key);
-          await task();
-        })
-        .catch(this.onError);
-    }, ms);
-    handle.unref();
-    this.pending.set(key, handle);
-  }
-
-  clear(key: string): void {
-    const handle = this.pending.get(key);
-    if (handle !== undefined) clearTimeout(handle);
-    this.pending.delete(key);
-  }
-
-  clearAll(): void {
-    for (const handle of this.pending.values()) clearTimeout(handle);
-    this.pending.clear();
-  }
-}
-
 interface Bucket {
   tokens: number;
   at: number;
@@ -159,6 +117,8 @@ interface ConnectionData {
   /** The token digest of the session it signed in with last. */
   sessionHash?: string;
   bucket: Bucket;
+  /** The connection's events, in arrival order. */
+  serial: Serial;
 }
 
 const userRoom = (userId: number) => `u:${userId}`;
@@ -166,7 +126,15 @@ const sessionRoom = (tokenHash: string) => `s:${tokenHash}`;
 const gameRoom = (gameId: string) => `g:${gameId}`;
 
 export interface GameServerOptions {
-  state?: GameState;
+  /** Where the games are kept; by default this process's memory, or Redis when the settings name it. */
+  state?: GameStore;
+}
+
+/** Why an event could not be handled now, for the log and for the sender. */
+function failure(err: unknown): Refusal | null {
+  if (err instanceof GameBusy) return 'the game is busy, try again';
+  if (err instanceof Unavailable) return 'the game service is unavailable, try again';
+  return null;
 }
 
 /**
@@ -187,14 +155,25 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
       `QUILLOP_TEST_DICE is on: the first ${ctx.settings.testDice.length} rolls of every match are forced (${ctx.settings.testDice.join(',')}), not drawn`,
     );
   }
-  const refunded = await ctx.store.refundOpenMatches(ctx.now());
+  const shared = ctx.shared;
+  const state = options.state ?? shared?.games() ?? new MemoryGameState();
+  // Matches that no game server runs any more give their fees back. With a shared state only those
+  // it does not hold are orphans, and only once they are old enough that their start was saved.
+  const refunded = await ctx.store.refundOpenMatches(ctx.now(), {
+    running: new Set(await state.matchIds()),
+    startedBefore: shared === null ? undefined : ctx.now() - ORPHAN_AGE_MS,
+  });
   if (refunded > 0) ctx.log.warn(`refunded the entry fees of ${refunded} online matches left open by an earlier run`);
 
-  const admission = new SessionAdmission(ctx.settings, ctx.log, ctx.now);
+  const admission = new SessionAdmission(ctx.settings, ctx.log, ctx.limit('handshakes', ctx.settings.socketHandshakesPerMinute, 60_000));
   const trust = trustedHop(ctx.settings.trustProxy);
   const io = new Server(app.server, {
     maxHttpBufferSize: MAX_PACKET_BYTES,
     serveClient: false,
+    // Behind a balancer, the handshake's answer names its process in a cookie the balancer keeps the
+    // long polls of that session on (server/cluster/haproxy.cfg).
+    cookie: shared === null ? false : { name: 'io', path: '/', httpOnly: true, sameSite: 'lax' },
+    ...(shared === null ? {} : { adapter: shared.adapter() }),
     // Asked before each new Engine.IO session only; the refused client gets 403 and may retry.
     allowRequest: (req, answer) => {
       admission.refusal(clientAddress(req, trust)).then(
@@ -207,59 +186,91 @@ export const gameServer: FastifyPluginAsync<GameServerOptions> = async (app, opt
     admission.opened(session, () => closeSession(session));
     session.once('close', () => admission.closed(session));
   });
-  const state = options.state ?? new MemoryGameState();
-  const game = new GameSocketServer(ctx, io, board, state, admission);
+  const clocks = shared?.clocks() ?? new ProcessTimers();
+  const game = new GameSocketServer(ctx, io, board, state, clocks, admission);
   io.on('connection', (socket) => game.connect(socket));
   // A logout or a password reset ends sessions: their connections are closed at the transport (the
   // game reconnects, signed in as nobody), so no event of a bound connection outlives its session.
+  // With several processes each end is passed on to the others, whose connections it may be too.
+  let passedOn = false;
   const stopListening = ctx.sessionEnds.listen((ended) => {
     const room = 'tokenHash' in ended ? sessionRoom(ended.tokenHash) : userRoom(ended.accountId);
     for (const id of io.sockets.adapter.rooms.get(room) ?? []) {
       const socket = io.sockets.sockets.get(id);
       if (socket !== undefined) closeSession(socket.conn);
     }
+    if (shared !== null && !passedOn) io.serverSideEmit(SESSIONS_ENDED, ended);
   });
-  // The call signalling lives beside it, on the same games and in line with the same events.
-  await app.register(callSignalling, { state, run: (task: () => Promise<void>) => game.run(task), admission, trust });
+  if (shared !== null) {
+    io.on(SESSIONS_ENDED, (ended: EndedSessions) => {
+      passedOn = true;
+      try {
+        ctx.sessionEnds.announce(ended);
+      } finally {
+        passedOn = false;
+      }
+    });
+  }
+  // The call signalling lives beside it, on the same games.
+  await app.register(callSignalling, { store: state, withGames: (task) => game.withGames(task), admission, trust });
   app.addHook('preClose', async () => {
     stopListening();
-    game.stop();
+    clocks.stop();
     io.local.disconnectSockets(true);
     io.engine.close();
+    // The lost connections are handled before the engines close.
+    await game.idle();
+  });
+  app.addHook('onClose', async () => {
+    await state.close();
   });
 };
 
+/** The event by which processes pass on the sessions that ended. */
+const SESSIONS_ENDED = 'quillop:sessions-ended';
+
+/** A match still open in the store but not in the shared state is an orphan once it is this old. */
+const ORPHAN_AGE_MS = 60_000;
+
 class GameSocketServer {
-  private readonly serial = new Serial();
-  private readonly timers: ProcessTimers;
-  private readonly hub: Hub;
-  private readonly codeAttempts: RateLimiter;
+  /** The hub without games: each event gets its own locked view of them (withGames). */
+  private readonly hub: Omit<Hub, 'state'>;
+  private readonly codeAttempts: AttemptLimit;
   private readonly events: Record<string, EventSpec>;
+  private readonly running = new Set<Promise<void>>();
 
   constructor(
     private readonly ctx: ServerContext,
     io: Server,
     board: Board,
-    state: GameState,
+    private readonly store: GameStore,
+    clocks: Clocks,
     private readonly admission: SessionAdmission,
   ) {
-    this.timers = new ProcessTimers(this.serial, (err) => ctx.log.error(`game server timer failed: ${err.stack ?? err.message}`));
-    this.codeAttempts = new RateLimiter(ctx.settings.roomCodeAttempts, 60_000, ctx.now);
+    this.codeAttempts = ctx.limit('room-codes', ctx.settings.roomCodeAttempts, 60_000);
     const ok = (result: object) => ({ status: '1', result });
     this.hub = {
       ctx,
-      state,
       board,
-      timers: this.timers,
+      timers: clocks,
       toGame: (gameId, event, result) => void io.to(gameRoom(gameId)).emit(event, ok(result)),
       toUser: (userId, event, result) => void io.to(userRoom(userId)).emit(event, ok(result)),
-      enter: (userId, gameId) => io.in(userRoom(userId)).socketsJoin(gameRoom(gameId)),
-      exit: (userId, gameId) => io.in(userRoom(userId)).socketsLeave(gameRoom(gameId)),
-      isConnected: (userId) => (io.sockets.adapter.rooms.get(userRoom(userId))?.size ?? 0) > 0,
+      // The Redis adapter passes a join or leave on to the other processes only: this one's too.
+      enter: (userId, gameId) => {
+        io.local.in(userRoom(userId)).socketsJoin(gameRoom(gameId));
+        io.in(userRoom(userId)).socketsJoin(gameRoom(gameId));
+      },
+      exit: (userId, gameId) => {
+        io.local.in(userRoom(userId)).socketsLeave(gameRoom(gameId));
+        io.in(userRoom(userId)).socketsLeave(gameRoom(gameId));
+      },
+      // Across processes the adapter asks the others.
+      isConnected: async (userId) => (await io.in(userRoom(userId)).fetchSockets()).length > 0,
     };
+    clocks.start((key, due) => this.clock(key, due));
     const attempts = {
-      exhausted: (userId: number) => this.codeAttempts.exhausted(String(userId)),
-      fail: (userId: number) => void this.codeAttempts.take(String(userId)),
+      exhausted: async (userId: number) => await this.codeAttempts.exhausted(String(userId)),
+      fail: async (userId: number) => void (await this.codeAttempts.take(String(userId))),
     };
     const S = ['session_id', 'token'];
     this.events = {
@@ -267,7 +278,7 @@ class GameSocketServer {
         members: ['user_id', ...S],
         session: true,
         self: 'user_id',
-        handle: (_hub, caller) => this.enterGameArea(caller),
+        handle: (hub, caller) => this.enterGameArea(hub, caller),
       },
       req_create_table: {
         members: [...S, 'table_type', 'user_id', 'color_code', 'entry_fee'],
@@ -361,20 +372,53 @@ class GameSocketServer {
     const data = socket.data as ConnectionData;
     const now = Date.now();
     data.bucket = { tokens: this.ctx.settings.socketEventBurst, at: now, dropped: 0, windowStart: now };
+    data.serial = new Serial();
     socket.onAny((event: unknown, arg: unknown) => this.receive(socket, event, arg));
     socket.on('disconnect', () => {
       const userId = data.userId;
-      if (userId !== undefined) this.run(() => this.lastConnectionGone(userId));
+      if (userId === undefined) return;
+      void data.serial.run(() => this.handled('a lost connection', (hub) => this.lastConnectionGone(hub, userId)));
     });
   }
 
-  stop(): void {
-    this.timers.clearAll();
+  /** Runs `task` with the games it reaches locked for it, and lets them go when it is done. */
+  async withGames<T>(task: (hub: Hub) => Promise<T>): Promise<T> {
+    const state = new LockedGames(this.store);
+    const work = (async () => {
+      try {
+        return await task({ ...this.hub, state });
+      } finally {
+        await state.release().catch((err: Error) => this.ctx.log.warn(`game server: letting go of a lock failed: ${err.message}`));
+      }
+    })();
+    const settled = work.then(
+      () => undefined,
+      () => undefined,
+    );
+    this.running.add(settled);
+    void settled.then(() => this.running.delete(settled));
+    return work;
   }
 
-  /** Runs a change in line with the events and timers. */
-  run(task: () => Promise<void>): void {
-    this.serial.run(task).catch((err: Error) => this.ctx.log.error(`game server failure: ${err.stack ?? err.message}`));
+  /** Resolves when every task running or waiting now is done (and those they led to). */
+  async idle(): Promise<void> {
+    while (this.running.size > 0) await Promise.all([...this.running]);
+  }
+
+  /** Like withGames, for work no one waits on: a failure is one log line (a refusal text when it has one). */
+  private async handled(what: string, task: (hub: Hub) => Promise<Refusal | void>): Promise<Refusal | void> {
+    try {
+      return await this.withGames(task);
+    } catch (err) {
+      const known = failure(err);
+      if (known === null) this.ctx.log.error(`game server: ${what} failed: ${(err as Error).stack ?? String(err)}`);
+      else this.ctx.log.warn(`game server: ${what} failed: ${(err as Error).message}`);
+      return known ?? 'internal error';
+    }
+  }
+
+  private async clock(key: string, due: Due): Promise<void> {
+    await this.handled(`the clock ${key}`, (hub) => onClock(hub, key, due));
   }
 
   /** Counts the event against the connection's allowance; false when it must be dropped. */
@@ -415,9 +459,11 @@ class GameSocketServer {
       this.ctx.log.debug(`game server: malformed ${name} dropped (${req.fault})`);
       return;
     }
-    this.run(async () => {
-      const caller = await this.authenticate(socket, name, spec, req);
-      const refusal = typeof caller === 'string' ? caller : await spec.handle(this.hub, caller, req);
+    void (socket.data as ConnectionData).serial.run(async () => {
+      const refusal = await this.handled(name, async (hub) => {
+        const caller = await this.authenticate(hub, socket, name, spec, req);
+        return typeof caller === 'string' ? caller : spec.handle(hub, caller, req);
+      });
       if (refusal === undefined) return;
       const userId = (socket.data as ConnectionData).userId;
       this.ctx.log.debug(`game server: ${name} from player ${userId ?? '(none)'} refused: ${refusal}`);
@@ -427,7 +473,7 @@ class GameSocketServer {
     });
   }
 
-  private async authenticate(socket: Socket, event: string, spec: EventSpec, req: Request): Promise<Caller | Refusal> {
+  private async authenticate(hub: Hub, socket: Socket, event: string, spec: EventSpec, req: Request): Promise<Caller | Refusal> {
     const data = socket.data as ConnectionData;
     if (!spec.session) {
       if (data.userId === undefined) return 'the connection is not signed in';
@@ -440,7 +486,7 @@ class GameSocketServer {
     if (spec.self !== undefined && req[spec.self] !== String(account.id)) return `${spec.self} is not the session's player`;
     if (data.userId !== account.id) {
       if (data.userId !== undefined && event !== 'req_enter_gamearea') return 'the connection belongs to another player';
-      await this.bind(socket, account);
+      await this.bind(hub, socket, account);
     }
     if (data.sessionHash !== found.session.tokenHash) {
       if (data.sessionHash !== undefined) socket.leave(sessionRoom(data.sessionHash));
@@ -450,27 +496,27 @@ class GameSocketServer {
     return { userId: account.id, account };
   }
 
-  private async bind(socket: Socket, account: Account): Promise<void> {
+  private async bind(hub: Hub, socket: Socket, account: Account): Promise<void> {
     const data = socket.data as ConnectionData;
     const previous = data.userId;
     if (previous !== undefined) {
       for (const room of socket.rooms) if (room !== socket.id) socket.leave(room);
-      await this.lastConnectionGone(previous);
+      await this.lastConnectionGone(hub, previous);
     }
     data.userId = account.id;
     this.admission.signedIn(socket.conn);
     socket.join(userRoom(account.id));
-    const place = await this.hub.state.placeOf(account.id);
+    const place = await hub.state.placeOf(account.id);
     if (place !== undefined) {
       socket.join(gameRoom(place.id));
-      this.timers.clear(graceKey(account.id));
+      hub.timers.clear(graceKey(account.id));
     }
     this.ctx.log.debug(`game server: connection ${socket.id} signed in as player ${account.id}`);
   }
 
-  private async enterGameArea(caller: Caller): Promise<void> {
+  private async enterGameArea(hub: Hub, caller: Caller): Promise<void> {
     const player = playerOf(this.ctx, caller.account!);
-    this.hub.toUser(caller.userId, 'res_enter_gamearea', {
+    hub.toUser(caller.userId, 'res_enter_gamearea', {
       user_id: String(player.userId),
       first_name: player.firstName,
       user_image: player.image,
@@ -478,17 +524,17 @@ class GameSocketServer {
       xp_level: player.xpLevel,
     });
     // Back in a running match (after a reconnection, say): the device takes the board as it stands.
-    const place = await this.hub.state.placeOf(caller.userId);
-    if (place?.phase === 'match') this.hub.toUser(caller.userId, 'res_board_state', boardState(place));
+    const place = await hub.state.placeOf(caller.userId);
+    if (place?.phase === 'match') hub.toUser(caller.userId, 'res_board_state', boardState(place));
   }
 
   /** A player's last connection closed: tables and rooms drop them, a match waits out the grace period. */
-  private async lastConnectionGone(userId: number): Promise<void> {
-    if (this.hub.isConnected(userId)) return;
-    const place = await this.hub.state.placeOf(userId);
+  private async lastConnectionGone(hub: Hub, userId: number): Promise<void> {
+    if (await hub.isConnected(userId)) return;
+    const place = await hub.state.placeOf(userId);
     if (place === undefined) return;
-    if (place.phase === 'match') await startGrace(this.hub, place, seatOf(place, userId)!);
-    else if (place.kind === 'table') await leaveTable(this.hub, place, userId);
-    else await leaveRoom(this.hub, place, userId);
+    if (place.phase === 'match') await startGrace(hub, place, seatOf(place, userId)!);
+    else if (place.kind === 'table') await leaveTable(hub, place, userId);
+    else await leaveRoom(hub, place, userId);
   }
 }

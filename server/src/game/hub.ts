@@ -16,9 +16,14 @@ export interface Caller {
   account: Account | null;
 }
 
+/**
+ * The game server's clocks: a table's close or start, a match's idle turn, a player's grace period.
+ * A timer is only a key and a time; when it runs out, the game server handles the key (clocks.ts)
+ * as it handles an event, from the state as it is then, in whichever process holds the timers.
+ * Setting a key again replaces its time.
+ */
 export interface Timers {
-  /** Runs `task` after `ms` (replacing a timer of the same key), one change at a time with the events. */
-  set(key: string, ms: number, task: () => Promise<void>): void;
+  set(key: string, ms: number): void;
   clear(key: string): void;
 }
 
@@ -34,7 +39,8 @@ export interface Hub {
   /** Subscribes the player's connections to the game's events, or unsubscribes them. */
   enter(userId: number, gameId: string): void;
   exit(userId: number, gameId: string): void;
-  isConnected(userId: number): boolean;
+  /** Whether the player has a connection signed in, to any process. */
+  isConnected(userId: number): Promise<boolean>;
 }
 
 export function playerOf(ctx: ServerContext, account: Account): Player {

@@ -82,22 +82,25 @@ function announceTable(hub: Hub, game: Game): void {
   hub.toGame(game.id, 'res_create_table', tableResult(game, game.seats.length === game.capacity ? 'C' : 'W'));
 }
 
-/** (Re)starts the table's clock: closing while it fills, the server's own start once it is full. */
+/** (Re)starts the table's clock: closing while it fills, the server's own start once it is full (see tableClock). */
 function armTableTimer(hub: Hub, game: Game): void {
   const { tablePendingSeconds, tableStartSeconds } = hub.ctx.settings;
   if (game.seats.length === game.capacity) {
-    hub.timers.set(game.id, tableStartSeconds * 1000, async () => {
-      await startMatch(hub, game.id, null);
-    });
+    hub.timers.set(game.id, tableStartSeconds * 1000);
     return;
   }
   game.deadline = Date.now() + tablePendingSeconds * 1000;
-  hub.timers.set(game.id, tablePendingSeconds * 1000 + TABLE_CLOSE_MARGIN_MS, () => closeTable(hub, game.id));
+  hub.timers.set(game.id, tablePendingSeconds * 1000 + TABLE_CLOSE_MARGIN_MS);
 }
 
-async function closeTable(hub: Hub, gameId: string): Promise<void> {
-  const game = await hub.state.get(gameId);
-  if (game === undefined || game.phase !== 'waiting') return;
+/** A waiting table's clock ran out: a full one starts, one still filling closes. */
+export async function tableClock(hub: Hub, game: Game): Promise<void> {
+  if (game.kind !== 'table') return;
+  if (game.seats.length === game.capacity) await startMatch(hub, game.id, null);
+  else await closeTable(hub, game);
+}
+
+async function closeTable(hub: Hub, game: Game): Promise<void> {
   hub.toGame(game.id, 'res_create_table', tableResult(game, 'E'));
   for (const seat of game.seats) hub.exit(seat.userId, game.id);
   await hub.state.remove(game.id);
@@ -187,13 +190,13 @@ export async function joinRoom(
   hub: Hub,
   caller: Caller,
   req: Record<string, string>,
-  codeAttempts: { exhausted(userId: number): boolean; fail(userId: number): void },
+  codeAttempts: { exhausted(userId: number): Promise<boolean>; fail(userId: number): Promise<void> },
 ): Promise<Refusal | void> {
   const account = caller.account!;
-  if (codeAttempts.exhausted(account.id)) return 'too many unknown room codes, try again later';
+  if (await codeAttempts.exhausted(account.id)) return 'too many unknown room codes, try again later';
   const game = await hub.state.roomByCode(normaliseRoomCode(req.game_code!));
   if (game === undefined) {
-    codeAttempts.fail(account.id);
+    await codeAttempts.fail(account.id);
     return 'no room with that code';
   }
   if (game.phase !== 'waiting') return 'the match of that room has started';

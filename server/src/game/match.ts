@@ -83,14 +83,14 @@ export function boardState(game: Game) {
   };
 }
 
-/** Without a roll, move or end of turn for this long the seat to play leaves (or a decided match is settled). */
+/** Without a roll, move or end of turn for this long the seat to play leaves (or a decided match is settled): see idleClock. */
 export function armIdleTimer(hub: Hub, game: Game): void {
-  hub.timers.set(game.id, hub.ctx.settings.turnIdleSeconds * 1000, async () => {
-    const current = await hub.state.get(game.id);
-    if (current === undefined || current.phase !== 'match') return;
-    if (isOver(current.seats)) await settle(hub, current, null);
-    else await leaveMatch(hub, current, current.seats[current.turn.turnId - 1]!);
-  });
+  hub.timers.set(game.id, hub.ctx.settings.turnIdleSeconds * 1000);
+}
+
+export async function idleClock(hub: Hub, game: Game): Promise<void> {
+  if (isOver(game.seats)) await settle(hub, game, null);
+  else await leaveMatch(hub, game, game.seats[game.turn.turnId - 1]!);
 }
 
 /** Keeps the step, restarts the idle clock and tells every player of the match. */
@@ -287,11 +287,17 @@ export async function startGrace(hub: Hub, game: Game, seat: Seat): Promise<void
     await leaveMatch(hub, game, seat);
     return;
   }
-  hub.timers.set(graceKey(seat.userId), grace, async () => {
-    const current = await hub.state.get(game.id);
-    const still = current === undefined ? undefined : seatOf(current, seat.userId);
-    if (current?.phase === 'match' && still !== undefined && still.state !== 'left' && !hub.isConnected(seat.userId)) {
-      await leaveMatch(hub, current, still);
-    }
-  });
+  hub.timers.set(graceKey(seat.userId), grace);
+}
+
+/** A player's grace period ran out: unless they are back, they leave the match they still sit in. */
+export async function graceClock(hub: Hub, userId: number, due: () => Promise<boolean>): Promise<void> {
+  const place = await hub.state.placeOf(userId);
+  if (place?.phase !== 'match' || !(await due()) || (await hub.isConnected(userId))) return;
+  await leaveMatch(hub, place, seatOf(place, userId)!);
+}
+
+/** The player whose grace period the key names, or null for a game's clock. */
+export function graceUser(key: string): number | null {
+  return key.startsWith('grace:') ? Number(key.slice('grace:'.length)) : null;
 }

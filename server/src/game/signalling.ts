@@ -28,7 +28,8 @@ import { sessionIdMatches, sessionOfToken } from '../api/sessions.js';
 import type { ServerContext } from '../context.js';
 import { type TrustedHop, clientAddress } from '../net/clientAddress.js';
 import type { SessionAdmission } from './admission.js';
-import type { Game, GameState } from './state.js';
+import type { Hub } from './hub.js';
+import { type Game, type GameState, type GameStore, Serial } from './state.js';
 
 export const SIGNALLING_PATH = '/callapp';
 
@@ -104,9 +105,10 @@ interface Peer {
 }
 
 export interface SignallingOptions {
-  state: GameState;
-  /** Runs a change in line with the game server's events. */
-  run: (task: () => Promise<void>) => void;
+  /** Where the used call addresses are kept (with the games: in Redis when processes share them). */
+  store: GameStore;
+  /** Runs a task with the games it reads locked, as the game server's events run. */
+  withGames: <T>(task: (hub: Hub) => Promise<T>) => Promise<T>;
   /** Connections are admitted, and must say hello in time, as the game server's sessions. */
   admission: SessionAdmission;
   trust: TrustedHop;
@@ -129,14 +131,20 @@ function sameSecret(a: string, b: string): boolean {
  * The signalling as a plugin of the game server: it serves the HTTP server's upgrades to
  * SIGNALLING_PATH and lets its peers go before the server closes.
  */
-export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app, { state, run, admission, trust }) => {
+export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app, { store, withGames, admission, trust }) => {
   const ctx: ServerContext = app.context;
   const wss = new WebSocketServer({ noServer: true, maxPayload: MAX_MESSAGE_BYTES });
   const peers = new Set<Peer>();
-  /** Addresses that have brought their pair together; each serves once. */
-  const usedAddresses = new Set<string>();
   let nextId = 1;
   const log = (line: string) => ctx.log.debug(`call signalling: ${line}`);
+  // The peers are this process's: their messages are handled one at a time, each with the games it
+  // reads locked. (Behind the balancer every signalling connection reaches one process: see
+  // server/cluster/haproxy.cfg.)
+  const serial = new Serial();
+  const run = (task: (state: GameState) => Promise<void>) =>
+    void serial
+      .run(() => withGames((hub) => task(hub.state)))
+      .catch((err: Error) => ctx.log.warn(`call signalling: ${err.message}`));
 
   const send = (peer: Peer, type: string, body: object = {}) => {
     if (peer.socket.readyState === peer.socket.OPEN) peer.socket.send(JSON.stringify({ type, ...body }));
@@ -157,7 +165,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     peer.gameId = undefined;
   };
 
-  const listenOrCall = async (peer: Peer, kind: 'listen' | 'call', address: string) => {
+  const listenOrCall = async (state: GameState, peer: Peer, kind: 'listen' | 'call', address: string) => {
     const failed = kind === 'listen' ? 'listen_failed' : 'call_failed';
     const game = await liveMatchOf(state, peer.userId!);
     const call = game?.liveCall ?? null;
@@ -165,7 +173,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       log(`${kind} by player ${peer.userId} refused: not a call of their match`);
       return send(peer, failed, { reason: 'not a call of your match' });
     }
-    if (usedAddresses.has(address)) return send(peer, failed, { reason: 'the call address was used' });
+    if (await store.callAddressUsed(address)) return send(peer, failed, { reason: 'the call address was used' });
     part(peer);
     const waiting = [...peers].find((p) => p !== peer && p.address === address && p.partner === undefined);
     if (kind === 'listen') {
@@ -175,7 +183,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       return send(peer, 'listening', { address });
     }
     if (waiting === undefined || waiting.userId === peer.userId) return send(peer, failed, { reason: 'no one listens on the address' });
-    usedAddresses.add(address);
+    if (!(await store.spendCallAddress(address))) return send(peer, failed, { reason: 'the call address was used' });
     peer.address = address;
     peer.gameId = game.id;
     peer.partner = waiting;
@@ -184,7 +192,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     send(peer, 'connected', { peer: String(waiting.userId), offer: true });
   };
 
-  const join = async (peer: Peer, channel: string) => {
+  const join = async (state: GameState, peer: Peer, channel: string) => {
     const game = await liveMatchOf(state, peer.userId!);
     if (game === null || game.id !== channel) {
       log(`join by player ${peer.userId} refused: not their match`);
@@ -219,7 +227,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     send(peer, 'welcome', { id: String(peer.id) });
   };
 
-  const receive = async (peer: Peer, data: string) => {
+  const receive = async (state: GameState, peer: Peer, data: string) => {
     const m = readSignal(data);
     if ('fault' in m) return log(`malformed message from connection ${peer.id} dropped (${m.fault})`);
     if (m.type === 'hello') {
@@ -230,9 +238,9 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     switch (m.type) {
       case 'listen':
       case 'call':
-        return listenOrCall(peer, m.type, m.address);
+        return listenOrCall(state, peer, m.type, m.address);
       case 'join':
-        return join(peer, m.channel);
+        return join(state, peer, m.channel);
       case 'leave':
         return part(peer);
       default:
@@ -243,7 +251,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
   };
 
   /** Calls of matches that ended (or that a player left) end too. */
-  const sweep = async () => {
+  const sweep = async (state: GameState) => {
     for (const peer of peers) {
       if (peer.gameId === undefined) continue;
       const game = await liveMatchOf(state, peer.userId!);
@@ -273,7 +281,7 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
     socket.on('message', (data, isBinary) => {
       if (!admit(peer)) return;
       if (isBinary) return log(`binary message from connection ${peer.id} dropped`);
-      run(() => receive(peer, data.toString()));
+      run((state) => receive(state, peer, data.toString()));
     });
     socket.on('close', () =>
       run(async () => {

@@ -1,9 +1,8 @@
 // What the game server remembers between events: public tables, private rooms and the matches they
-// become, and the pending challenges. The logic reaches it only through GameState, whose methods
-// are asynchronous so that a shared store (Redis) can stand behind it when the game server runs in
-// several processes; MemoryGameState keeps it in this process. The logic saves every game it
-// changes, and runs one change at a time (see Serial); a shared store would take a lock per game
-// instead.
+// become, and the pending challenges. The logic reaches it only through GameState, the games of one
+// event, each locked while the event is handled; they are kept in a GameStore: MemoryGameState in
+// this process, or RedisGameState (src/shared/) shared by several processes. The logic saves every
+// game it changes; a game read is a copy, so what is not saved did not happen.
 import type { BoardSeat, Turn } from './board.js';
 import type { DiceState } from './dice.js';
 
@@ -67,12 +66,17 @@ export interface Challenge {
   from: Player;
 }
 
+/**
+ * What the handlers of one event (or one timer) see of the games. Each game they reach is locked for
+ * them until the event is handled, so no other event, here or in another process, changes it in
+ * between: see LockedGames.
+ */
 export interface GameState {
   get(gameId: string): Promise<Game | undefined>;
   /** Stores a new or changed game. */
   save(game: Game): Promise<void>;
   remove(gameId: string): Promise<void>;
-  /** A public table of that size and fee with a free seat. */
+  /** A public table of that size and fee with a free seat; the event holds the lookup for that kind until it is done. */
   openTable(capacity: number, entryFee: number): Promise<Game | undefined>;
   roomByCode(code: string): Promise<Game | undefined>;
   /** The table, room or match where the player holds a seat they have not left. */
@@ -87,27 +91,210 @@ export interface GameState {
   dropChallenges(gameId: string): Promise<number[]>;
 }
 
+/** Gives a lock back. */
+export type Release = () => Promise<void>;
+
+/** Waiting longer than this for a game's lock means something holds it in a circle (or died holding it). */
+export const LOCK_WAIT_MS = 3000;
+
+export class GameBusy extends Error {}
+
+/**
+ * Where the games are kept: this process's memory (MemoryGameState) or Redis, which several
+ * processes share (RedisGameState). Every write is atomic; `lock` serialises the events of one game.
+ * The challenges, which belong to no game's lock, change in one atomic step each.
+ */
+export interface GameStore {
+  get(gameId: string): Promise<Game | undefined>;
+  save(game: Game): Promise<void>;
+  remove(gameId: string): Promise<void>;
+  openTableId(capacity: number, entryFee: number): Promise<string | undefined>;
+  roomIdByCode(code: string): Promise<string | undefined>;
+  placeIdOf(userId: number): Promise<string | undefined>;
+  /** The games whose match runs. */
+  matchIds(): Promise<string[]>;
+  /** Waits for the game's lock (GameBusy after LOCK_WAIT_MS). */
+  lock(gameId: string): Promise<Release>;
+
+  challengesTo(userId: number): Promise<Challenge[]>;
+  addChallenge(challenge: Challenge): Promise<void>;
+  takeChallenge(fromId: number, toId: number, code: string): Promise<Challenge | undefined>;
+  dropChallenges(gameId: string): Promise<number[]>;
+
+  /** Whether a video call's address has brought its pair together already. */
+  callAddressUsed(address: string): Promise<boolean>;
+  /** Marks the address used; false when it was already. */
+  spendCallAddress(address: string): Promise<boolean>;
+  close(): Promise<void>;
+}
+
+/** How often a lookup is tried again when the game it found changed before its lock was had. */
+const LOOKUP_TRIES = 5;
+
+/**
+ * The games of one event: each game is locked the first time the event reaches it, read after the
+ * lock is had (so it is the latest), and let go when the event is done (`release`).
+ */
+export class LockedGames implements GameState {
+  private readonly held = new Map<string, Release>();
+
+  constructor(private readonly store: GameStore) {}
+
+  private async hold(gameId: string): Promise<void> {
+    if (!this.held.has(gameId)) this.held.set(gameId, await this.store.lock(gameId));
+  }
+
+  /** Locks the game an index names and reads it, while `fits` says it is still what the index promised. */
+  private async found(lookup: () => Promise<string | undefined>, fits: (game: Game) => boolean): Promise<Game | undefined> {
+    for (let i = 0; i < LOOKUP_TRIES; i++) {
+      const id = await lookup();
+      if (id === undefined) return undefined;
+      const game = await this.get(id);
+      if (game !== undefined && fits(game)) return game;
+    }
+    return undefined;
+  }
+
+  async get(gameId: string): Promise<Game | undefined> {
+    await this.hold(gameId);
+    return this.store.get(gameId);
+  }
+
+  async save(game: Game): Promise<void> {
+    await this.hold(game.id);
+    await this.store.save(game);
+  }
+
+  async remove(gameId: string): Promise<void> {
+    await this.hold(gameId);
+    await this.store.remove(gameId);
+  }
+
+  async openTable(capacity: number, entryFee: number): Promise<Game | undefined> {
+    // The kind of table is locked too, so two players looking for one at the same moment (in two
+    // processes, say) sit at the same table instead of opening one each.
+    await this.hold(`open:${capacity}:${entryFee}`);
+    return this.found(
+      () => this.store.openTableId(capacity, entryFee),
+      (g) => isOpenTable(g) && g.capacity === capacity && g.entryFee === entryFee,
+    );
+  }
+
+  roomByCode(code: string): Promise<Game | undefined> {
+    return this.found(
+      () => this.store.roomIdByCode(code),
+      (g) => g.code === code,
+    );
+  }
+
+  placeOf(userId: number): Promise<Game | undefined> {
+    return this.found(
+      () => this.store.placeIdOf(userId),
+      (g) => g.seats.some((s) => s.userId === userId && s.state !== 'left'),
+    );
+  }
+
+  challengesTo(userId: number): Promise<Challenge[]> {
+    return this.store.challengesTo(userId);
+  }
+
+  addChallenge(challenge: Challenge): Promise<void> {
+    return this.store.addChallenge(challenge);
+  }
+
+  takeChallenge(fromId: number, toId: number, code: string): Promise<Challenge | undefined> {
+    return this.store.takeChallenge(fromId, toId, code);
+  }
+
+  dropChallenges(gameId: string): Promise<number[]> {
+    return this.store.dropChallenges(gameId);
+  }
+
+  /** Lets go of every game the event locked. */
+  async release(): Promise<void> {
+    const releases = [...this.held.values()];
+    this.held.clear();
+    await Promise.all(releases.map((r) => r()));
+  }
+}
+
+/** A public table still filling. */
+export function isOpenTable(game: Game): boolean {
+  return game.kind === 'table' && game.phase === 'waiting' && game.seats.length < game.capacity;
+}
+
+/** The players a game places: those seated and not gone. */
+export function placedIn(game: Game): number[] {
+  return game.seats.filter((s) => s.state !== 'left').map((s) => s.userId);
+}
+
+/** Tasks run one after the other, in the order they were given. */
+export class Serial {
+  private tail: Promise<unknown> = Promise.resolve();
+
+  run<T>(task: () => Promise<T>): Promise<T> {
+    const result = this.tail.then(task);
+    this.tail = result.catch(() => undefined);
+    return result;
+  }
+}
+
+/**
+ * Locks in this process, one queue per key, first come first served. A waiter that gives up (after
+ * `waitMs`) passes its turn on at once, so those behind it are not held up by it.
+ */
+export class KeyedLocks {
+  private readonly tails = new Map<string, Promise<void>>();
+
+  async acquire(key: string, waitMs = LOCK_WAIT_MS): Promise<() => void> {
+    const before = this.tails.get(key) ?? Promise.resolve();
+    let free!: () => void;
+    const mine = new Promise<void>((resolve) => (free = resolve));
+    const tail = before.then(() => mine);
+    this.tails.set(key, tail);
+    const release = () => {
+      free();
+      if (this.tails.get(key) === tail) this.tails.delete(key);
+    };
+    let timer: NodeJS.Timeout | undefined;
+    const late = new Promise<'late'>((resolve) => {
+      timer = setTimeout(() => resolve('late'), waitMs);
+    });
+    const outcome = await Promise.race([before.then(() => 'ours' as const), late]);
+    clearTimeout(timer);
+    if (outcome === 'late') {
+      release();
+      throw new GameBusy(`game ${key} stayed locked for ${waitMs} ms`);
+    }
+    return release;
+  }
+}
+
 export function seatOf(game: Game, userId: number): Seat | undefined {
   return game.seats.find((s) => s.userId === userId);
 }
 
-export class MemoryGameState implements GameState {
+export class MemoryGameState implements GameStore {
   private readonly games = new Map<string, Game>();
   private readonly places = new Map<number, string>();
   private readonly codes = new Map<string, string>();
   private readonly tables = new Map<string, Set<string>>();
   private readonly challenges = new Map<number, Challenge[]>();
+  private readonly usedAddresses = new Set<string>();
+  private readonly locks = new KeyedLocks();
 
   async get(gameId: string): Promise<Game | undefined> {
-    return this.games.get(gameId);
+    // A copy, as a shared store would give: a change counts only once it is saved.
+    const game = this.games.get(gameId);
+    return game === undefined ? undefined : structuredClone(game);
   }
 
   async save(game: Game): Promise<void> {
     this.unindex(game.id);
-    this.games.set(game.id, game);
-    for (const seat of game.seats) if (seat.state !== 'left') this.places.set(seat.userId, game.id);
+    this.games.set(game.id, structuredClone(game));
+    for (const userId of placedIn(game)) this.places.set(userId, game.id);
     if (game.code !== '') this.codes.set(game.code, game.id);
-    if (game.kind === 'table' && game.phase === 'waiting' && game.seats.length < game.capacity) {
+    if (isOpenTable(game)) {
       const key = tableKey(game.capacity, game.entryFee);
       if (!this.tables.has(key)) this.tables.set(key, new Set());
       this.tables.get(key)!.add(game.id);
@@ -129,21 +316,26 @@ export class MemoryGameState implements GameState {
     if (open?.delete(gameId) && open.size === 0) this.tables.delete(key);
   }
 
-  async openTable(capacity: number, entryFee: number): Promise<Game | undefined> {
-    const open = this.tables.get(tableKey(capacity, entryFee));
-    if (open === undefined) return undefined;
-    const first = open.values().next();
-    return first.done ? undefined : this.games.get(first.value);
+  async openTableId(capacity: number, entryFee: number): Promise<string | undefined> {
+    const first = this.tables.get(tableKey(capacity, entryFee))?.values().next();
+    return first === undefined || first.done ? undefined : first.value;
   }
 
-  async roomByCode(code: string): Promise<Game | undefined> {
-    const id = this.codes.get(code);
-    return id === undefined ? undefined : this.games.get(id);
+  async roomIdByCode(code: string): Promise<string | undefined> {
+    return this.codes.get(code);
   }
 
-  async placeOf(userId: number): Promise<Game | undefined> {
-    const id = this.places.get(userId);
-    return id === undefined ? undefined : this.games.get(id);
+  async placeIdOf(userId: number): Promise<string | undefined> {
+    return this.places.get(userId);
+  }
+
+  async matchIds(): Promise<string[]> {
+    return [...this.games.values()].filter((g) => g.phase === 'match').map((g) => g.id);
+  }
+
+  async lock(gameId: string): Promise<Release> {
+    const release = await this.locks.acquire(gameId);
+    return async () => release();
   }
 
   async challengesTo(userId: number): Promise<Challenge[]> {
@@ -183,6 +375,18 @@ export class MemoryGameState implements GameState {
     if (list.length === 0) this.challenges.delete(toId);
     else this.challenges.set(toId, list);
   }
+
+  async callAddressUsed(address: string): Promise<boolean> {
+    return this.usedAddresses.has(address);
+  }
+
+  async spendCallAddress(address: string): Promise<boolean> {
+    if (this.usedAddresses.has(address)) return false;
+    this.usedAddresses.add(address);
+    return true;
+  }
+
+  async close(): Promise<void> {}
 }
 
 function tableKey(capacity: number, entryFee: number): string {

@@ -17,6 +17,7 @@ import type {
   NewSession,
   OpenMatchResult,
   PendingBuddyRequest,
+  RefundScope,
   SeatSettlement,
   Session,
   SocialLinkResult,
@@ -25,6 +26,7 @@ import type {
   UploadAllowance,
   UploadResult,
 } from './Store.js';
+import { type AccountRow, RESULT_COLUMNS, toAccount } from './accountRows.js';
 
 const SCHEMA_V1 = `
 CREATE TABLE accounts (
@@ -200,51 +202,6 @@ CREATE INDEX IF NOT EXISTS audio_uploads_by_age ON audio_uploads (created_at);
 
 /** Schema steps in order; the database's user_version counts those applied. */
 const MIGRATIONS = [SCHEMA_V1, ONLINE_MATCHES, REDEEMED_PROOFS, MATCH_DICE, UPLOAD_LIMITS];
-
-interface AccountRow {
-  id: number;
-  kind: Account['kind'];
-  email: string | null;
-  password_hash: string | null;
-  name: string;
-  first_name: string;
-  last_name: string;
-  avatar_key: string;
-  coins: number;
-  xp_points: number;
-  ai_wins: number;
-  ai_losses: number;
-  online_wins: number;
-  online_losses: number;
-  mobile_no: string;
-  created_at: number;
-}
-
-function toAccount(row: AccountRow): Account {
-  return {
-    id: row.id,
-    kind: row.kind,
-    email: row.email,
-    passwordHash: row.password_hash,
-    name: row.name,
-    firstName: row.first_name,
-    lastName: row.last_name,
-    avatarKey: row.avatar_key,
-    coins: row.coins,
-    xpPoints: row.xp_points,
-    aiWins: row.ai_wins,
-    aiLosses: row.ai_losses,
-    onlineWins: row.online_wins,
-    onlineLosses: row.online_losses,
-    mobileNo: row.mobile_no,
-    createdAt: row.created_at,
-  };
-}
-
-const RESULT_COLUMNS = {
-  ai: { won: 'ai_wins', lost: 'ai_losses' },
-  online: { won: 'online_wins', lost: 'online_losses' },
-} as const;
 
 function isConstraint(err: unknown): err is { code: string; message: string } {
   return typeof err === 'object' && err !== null && String((err as { code?: unknown }).code).startsWith('SQLITE_CONSTRAINT');
@@ -612,9 +569,13 @@ export class SqliteStore implements Store {
     };
   }
 
-  async refundOpenMatches(now: number): Promise<number> {
+  async refundOpenMatches(now: number, scope: RefundScope = {}): Promise<number> {
     return this.write((): number => {
-      const open = this.sql('SELECT id FROM online_matches WHERE closed_at IS NULL').all() as { id: string }[];
+      const open = (
+        this.sql('SELECT id FROM online_matches WHERE closed_at IS NULL AND started_at < ?').all(
+          scope.startedBefore ?? Number.MAX_SAFE_INTEGER,
+        ) as { id: string }[]
+      ).filter(({ id }) => scope.running?.has(id) !== true);
       const seats = this.sql('SELECT account_id, fee FROM online_match_seats WHERE match_id = ?');
       for (const { id } of open) {
         for (const seat of seats.all(id) as { account_id: number; fee: number }[]) {

@@ -148,6 +148,12 @@ export interface UploadAllowance {
 
 export type UploadResult = 'recorded' | 'rate' | 'quota';
 
+/** Which open matches a refund may touch (by default every one). */
+export interface RefundScope {
+  startedBefore?: number;
+  running?: ReadonlySet<string>;
+}
+
 export type OpenMatchResult = { ok: true; balances: Map<number, number> } | { ok: false; short: number[] };
 export type SocialLinkResult = 'linked' | 'taken' | 'has-other';
 
@@ -194,8 +200,11 @@ export interface Store {
   settleMatch(matchId: string, seats: SeatSettlement[], dice: DiceAudit, now: number): Promise<Map<number, number> | null>;
   /** The dice of a settled match, rolls in order; null when none were recorded. */
   diceAudit(matchId: string): Promise<DiceAudit | null>;
-  /** Gives back the fees of every match still open (the process that ran them stopped); returns how many. */
-  refundOpenMatches(now: number): Promise<number>;
+  /**
+   * Gives back the fees of the matches still open that no game server runs any more (the process that
+   * ran them stopped): those started before `startedBefore` and not `running`; returns how many.
+   */
+  refundOpenMatches(now: number, options?: RefundScope): Promise<number>;
 
   requestBuddy(fromId: number, toId: number, now: number): Promise<BuddyRequestResult>;
   /** The requests waiting for that player's answer, oldest first. */

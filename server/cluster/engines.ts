@@ -79,13 +79,15 @@ export interface Postgres {
  * PostgreSQL with a data folder of its own under `dir`. As root, the folder belongs to the postgres
  * user and the tools run as that user (PostgreSQL refuses to run as root).
  */
-export async function startPostgres(dir: string, options: { durable?: boolean } = {}): Promise<Postgres> {
+export async function startPostgres(dir: string, options: { durable?: boolean; port?: number } = {}): Promise<Postgres> {
   const data = path.join(dir, 'postgres');
   const asRoot = process.getuid?.() === 0;
-  mkdirSync(data, { recursive: true });
-  const password = secret();
   const pwfile = path.join(dir, 'postgres.password');
-  writeFileSync(pwfile, `${password}\n`, { mode: 0o600 });
+  // A folder that holds a database already is started again as it is, with its password.
+  const existing = existsSync(path.join(data, 'PG_VERSION'));
+  mkdirSync(data, { recursive: true });
+  const password = existing ? readFileSync(pwfile, 'utf8').trim() : secret();
+  if (!existing) writeFileSync(pwfile, `${password}\n`, { mode: 0o600 });
   if (asRoot) {
     const uid = Number(execFileSync('id', ['-u', 'postgres']).toString().trim());
     const gid = Number(execFileSync('id', ['-g', 'postgres']).toString().trim());
@@ -97,8 +99,8 @@ export async function startPostgres(dir: string, options: { durable?: boolean } 
     const all = asRoot ? ['-u', 'postgres', '--', postgresBin(tool), ...args] : args;
     execFileSync(command, all, { stdio: ['ignore', 'pipe', 'pipe'] });
   };
-  run('initdb', ['-D', data, '-U', 'quillop', '--pwfile', pwfile, '--auth=scram-sha-256', '-E', 'UTF8', '--no-instructions']);
-  const port = await freePort();
+  if (!existing) run('initdb', ['-D', data, '-U', 'quillop', '--pwfile', pwfile, '--auth=scram-sha-256', '-E', 'UTF8', '--no-instructions']);
+  const port = options.port ?? (await freePort());
   const settings = [
     `-c port=${port}`,
     '-c listen_addresses=127.0.0.1',
@@ -142,12 +144,14 @@ export interface Redis {
 }
 
 /** Redis on a free port, keeping nothing on disk unless asked (the cluster script asks). */
-export async function startRedis(dir: string, options: { durable?: boolean } = {}): Promise<Redis> {
-  const password = secret();
-  const port = await freePort();
+export async function startRedis(dir: string, options: { durable?: boolean; port?: number } = {}): Promise<Redis> {
   const folder = path.join(dir, 'redis');
-  mkdirSync(folder, { recursive: true });
   const config = path.join(folder, 'redis.conf');
+  // Started again on a folder of an earlier run, it keeps that run's password.
+  const earlier = existsSync(config) ? /^requirepass (\S+)$/m.exec(readFileSync(config, 'utf8'))?.[1] : undefined;
+  const password = earlier ?? secret();
+  const port = options.port ?? (await freePort());
+  mkdirSync(folder, { recursive: true });
   writeFileSync(
     config,
     [
@@ -197,14 +201,18 @@ export interface GameServerProcess {
   stop(signal?: NodeJS.Signals): Promise<void>;
 }
 
-/** One server process (the built dist/src/main.js) with the given settings, on a free port unless one is set. */
-export async function startServerProcess(env: Record<string, string>): Promise<GameServerProcess> {
+/**
+ * One server process (the built dist/src/main.js) with the given settings, on a free port unless one
+ * is set. Its log is kept for `log()`, or passed on to this process's stderr with `echo`.
+ */
+export async function startServerProcess(env: Record<string, string>, options: { echo?: boolean } = {}): Promise<GameServerProcess> {
   const child = spawn(process.execPath, [path.join(packageRoot(), 'dist', 'src', 'main.js')], {
     env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let stderr = '';
-  child.stderr!.on('data', (d) => (stderr += d));
+  if (options.echo === true) child.stderr!.pipe(process.stderr);
+  else child.stderr!.on('data', (d) => (stderr += d));
   const url = await waitForOutput(child, /listening on (http:\/\/\S+)/, 'the server');
   return {
     port: Number(new URL(url).port),
@@ -226,7 +234,7 @@ export async function startBalancer(dir: string, servers: { host: string; port: 
   const listen = port ?? (await freePort());
   const template = readFileSync(path.join(packageRoot(), 'cluster', 'haproxy.cfg'), 'utf8');
   const lines = servers.map((s, i) => `    server game${i + 1} ${s.host}:${s.port} check inter 500 fall 2 rise 2`).join('\n');
-  const config = template.replaceAll('@LISTEN@', `127.0.0.1:${listen}`).replace('@SERVERS@', lines);
+  const config = template.replaceAll('@LISTEN@', `127.0.0.1:${listen}`).replaceAll('@SERVERS@', lines);
   const file = path.join(dir, 'haproxy.cfg');
   writeFileSync(file, config);
   execFileSync('haproxy', ['-c', '-q', '-f', file], { stdio: 'pipe' });

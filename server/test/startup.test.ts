@@ -109,6 +109,11 @@ describe('server start-up', () => {
       [{ QUILLOP_DB: garbage }, /cannot open database .*garbage\.sqlite/],
       [{ QUILLOP_DB: folder }, /cannot open database .*a-folder/],
       [{ QUILLOP_DB: path.join(dir, 'missing', 'db.sqlite') }, /cannot open database/],
+      // An engine that cannot be reached is named, with where it was looked for, never its password.
+      [{ QUILLOP_DATABASE_URL: 'postgres://quillop:s3cret-pass@127.0.0.1:1/quillop' }, /cannot use PostgreSQL at 127\.0\.0\.1:1\/quillop \(QUILLOP_DATABASE_URL\)/],
+      [{ QUILLOP_REDIS_URL: 'redis://:s3cret-pass@127.0.0.1:1' }, /cannot reach Redis at 127\.0\.0\.1:1 \(QUILLOP_REDIS_URL\)/],
+      [{ QUILLOP_DATABASE_URL: 'mysql://s3cret-pass@db' }, /QUILLOP_DATABASE_URL must be a URL of the form postgres:\/\//],
+      [{ QUILLOP_REDIS_URL: 's3cret-pass' }, /QUILLOP_REDIS_URL must be a URL of the form redis:\/\//],
     ];
     assert.doesNotThrow(() => loadSettings(ownKeys), 'keys of its own need no setting');
     for (const [env, message] of cases) {
@@ -117,6 +122,7 @@ describe('server start-up', () => {
       assert.equal(result.stdout, '', JSON.stringify(env));
       assert.match(result.stderr, /^quillop-server: [^\n]+\n$/, JSON.stringify(env));
       assert.match(result.stderr, message);
+      assert.doesNotMatch(result.stderr, /s3cret/, 'no password in the message');
     }
   });
 

@@ -360,22 +360,27 @@ export class SharedState {
     const pub = new Redis(url, { lazyConnect: true, connectTimeout: 5000 });
     const sub = new Redis(url, { lazyConnect: true, connectTimeout: 5000 });
     const all = [client, pub, sub];
+    // Until it is up, the first error is the reason start-up gives; after that, one line per outage.
+    let starting: Error | null = null;
     let reported = false;
     for (const c of all) {
       c.on('error', (err: Error) => {
-        if (!reported) log.warn(`Redis: ${err.message}`);
+        if (starting === null && !ready) starting = err;
+        if (ready && !reported) log.warn(`Redis: ${err.message}`);
         reported = true;
       });
       c.on('ready', () => {
-        if (reported) log.info('Redis is reachable again');
+        if (ready && reported) log.info('Redis is reachable again');
         reported = false;
       });
     }
+    let ready = false;
     try {
       await Promise.all(all.map((c) => c.connect()));
+      ready = true;
     } catch (err) {
       for (const c of all) c.disconnect();
-      throw err;
+      throw starting ?? err;
     }
     // The adapter publishes without waiting for the answer; a publish that fails (Redis away, or the
     // connection closing) is one log line, not an unhandled rejection that would stop the process.

@@ -1,17 +1,39 @@
 // Load benchmark of the game server: concurrent four-seat matches played by socket.io-client bots
-// (in this process) against one server process, in rounds that alternate a realistic pace and a
-// flat-out pace. Each bot plays its seat as the game does: asks for a roll (the server draws it and
-// follows the board), moves its first token the rules allow, rolls again when the rules give it
-// another roll, ends its turn; a finished match is followed by a new room. Relay latency
-// is the time from a bot's emit to each of the four players' receipt of the relayed event (the
-// sender's echo included). Prints medians over the rounds; not a pass/fail test.
-//   QUILLOP_BENCH_MATCHES       matches at the realistic pace (default 1000)
-//   QUILLOP_BENCH_FLAT_MATCHES  of those, the ones playing flat out (default 100; the rest pause)
+// against one server process and, in the same run, against several behind HAProxy on PostgreSQL and
+// Redis. Each bot plays its seat as the game does: asks for a roll (the server draws it and follows
+// the board), moves its first token the rules allow, rolls again when the rules give it another
+// roll, ends its turn; a finished match is followed by a new room. Relay latency is the time from a
+// bot's emit to each of the four players' receipt of the relayed event (the sender's echo
+// included). The bots run in worker processes of their own (forked from this one), so they do not
+// share one event loop with each other. Prints medians over the rounds; not a pass/fail test.
+//   QUILLOP_BENCH_MATCHES       matches of each setup at the realistic pace (default 1000; several, comma-separated, run one after the other)
+//   QUILLOP_BENCH_SETUPS        which setups, comma-separated, in order (default "sqlite,one,cluster"):
+//                               sqlite  one process with its defaults (SQLite, games in memory)
+//                               one     one process on PostgreSQL and Redis
+//                               cluster QUILLOP_BENCH_PROCESSES processes (default 3) on PostgreSQL and Redis behind HAProxy
+//   QUILLOP_BENCH_FLAT_MATCHES  of those, the ones playing flat out in the flat-out phase (default 100; the rest pause; 0: no such phase)
 //   QUILLOP_BENCH_PACE_MS       mean pause between a player's steps at the realistic pace (default 1000)
 //   QUILLOP_BENCH_SECONDS       measured seconds per phase (default 15)
-//   QUILLOP_BENCH_ROUNDS        rounds of the two phases (default 3)
-import { readFileSync } from 'node:fs';
+//   QUILLOP_BENCH_ROUNDS        rounds of the phases (default 3)
+//   QUILLOP_BENCH_WORKERS       bot processes (default 4)
+// One process of this machine may open 20,000 files at most, so a setup of N matches needs 4 N
+// connections on the servers' side: about 4,500 matches is the most one process can take here.
+import { type ChildProcess, fork } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { type Socket, io } from 'socket.io-client';
+import {
+  type Balancer,
+  type GameServerProcess,
+  type Postgres,
+  type Redis,
+  startBalancer,
+  startPostgres,
+  startRedis,
+  startServerProcess,
+} from '../cluster/engines.js';
 import {
   Board,
   type BoardSeat,
@@ -25,14 +47,16 @@ import {
   startTokens,
 } from '../src/game/board.js';
 import { loadSettings } from '../src/settings.js';
-import { median, startServerProcess } from './serverProcess.js';
+import { median } from './serverProcess.js';
 
 const env = (name: string, fallback: number) => Number(process.env[name] ?? fallback);
-const MATCHES = env('QUILLOP_BENCH_MATCHES', 1000);
-const FLAT_MATCHES = Math.min(MATCHES, env('QUILLOP_BENCH_FLAT_MATCHES', 100));
+const list = (name: string, fallback: string) => (process.env[name] ?? fallback).split(',').map((v) => v.trim()).filter((v) => v !== '');
+const FLAT_MATCHES = env('QUILLOP_BENCH_FLAT_MATCHES', 100);
 const PACE_MS = env('QUILLOP_BENCH_PACE_MS', 1000);
 const SECONDS = env('QUILLOP_BENCH_SECONDS', 15);
 const ROUNDS = env('QUILLOP_BENCH_ROUNDS', 3);
+const WORKERS = env('QUILLOP_BENCH_WORKERS', 4);
+const PROCESSES = env('QUILLOP_BENCH_PROCESSES', 3);
 const WARM_UP_MS = 3000;
 
 const board = Board.load(loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' }).boardFile);
@@ -219,9 +243,127 @@ class Match {
   }
 }
 
+
+// ---- a bot process: its share of the matches, driven by the parent's messages
+
+type Command =
+  | { type: 'start'; url: string; first: number; matches: number }
+  | { type: 'phase'; paced: boolean; flatOut: number }
+  | { type: 'record' }
+  | { type: 'report' }
+  | { type: 'stop' };
+
+type Reply = { type: 'ready'; seconds: number } | { type: 'report'; latencies: number[]; relays: number; requests: number; cpuMs: number };
+
+async function runBots(): Promise<void> {
+  const recorder = new Recorder();
+  const matches: Match[] = [];
+  let stopping = false;
+  let cpuStart = process.cpuUsage();
+  const send = (reply: Reply) => process.send!(reply);
+  process.on('message', async (command: Command) => {
+    if (command.type === 'start') {
+      const setUpAt = performance.now();
+      const players = await inBatches(
+        Array.from({ length: command.matches * 4 }, (_, i) => command.first * 4 + i),
+        16,
+        async (i) => {
+          const answer = (await fetch(`${command.url}/api/user/guest-login`, {
+            method: 'POST',
+            headers: { 'content-type': 'application/x-www-form-urlencoded' },
+            body: new URLSearchParams({ device_id: `bench-${i}`, device_type: 'A' }).toString(),
+          }).then((r) => r.json())) as { token: string; result: { id: string; user_session: { session_id: string } }[] };
+          const bot = new Bot(
+            command.url,
+            answer.result[0]!.id,
+            { session_id: answer.result[0]!.user_session.session_id, token: answer.token },
+            recorder,
+          );
+          const entered = await bot.request('req_enter_gamearea', { user_id: bot.id, ...bot.auth });
+          if (entered.status !== '1') throw new Error('could not enter the game area');
+          return bot;
+        },
+      );
+      for (let m = 0; m < command.matches; m++) matches.push(new Match(players.slice(m * 4, m * 4 + 4)));
+      for (const m of matches) m.play(() => stopping).catch((err: Error) => console.error(`a match stopped: ${err.message}`));
+      send({ type: 'ready', seconds: (performance.now() - setUpAt) / 1000 });
+    } else if (command.type === 'phase') {
+      recorder.recording = false;
+      matches.forEach((m, i) => {
+        m.paced = command.paced;
+        m.paused = !command.paced && i >= command.flatOut;
+      });
+    } else if (command.type === 'record') {
+      recorder.latencies = [];
+      recorder.relays = 0;
+      recorder.requests = 0;
+      cpuStart = process.cpuUsage();
+      recorder.recording = true;
+    } else if (command.type === 'report') {
+      recorder.recording = false;
+      const cpu = process.cpuUsage(cpuStart);
+      send({ type: 'report', latencies: recorder.latencies, relays: recorder.relays, requests: recorder.requests, cpuMs: (cpu.user + cpu.system) / 1000 });
+    } else {
+      stopping = true;
+      for (const m of matches) for (const b of m.bots) b.socket.disconnect();
+      process.exit(0);
+    }
+  });
+}
+
+// ---- the parent: the setups, the bot processes and the figures
+
+class BotProcess {
+  private readonly child: ChildProcess;
+  private pending: ((reply: Reply) => void) | null = null;
+
+  constructor() {
+    this.child = fork(fileURLToPath(import.meta.url), ['--bots'], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
+    this.child.on('message', (reply: Reply) => {
+      const resolve = this.pending;
+      this.pending = null;
+      resolve?.(reply);
+    });
+  }
+
+  ask(command: Command): Promise<Reply> {
+    return new Promise((resolve) => {
+      this.pending = resolve;
+      this.child.send(command);
+    });
+  }
+
+  tell(command: Command): void {
+    this.child.send(command);
+  }
+
+  stop(): void {
+    this.child.send({ type: 'stop' });
+  }
+}
+
 function cpuTicks(pid: number): number {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ');
-  return Number(fields[11]) + Number(fields[12]);
+  try {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ');
+    return Number(fields[11]) + Number(fields[12]);
+  } catch {
+    return 0;
+  }
+}
+
+/** A process and every process under it (PostgreSQL serves each connection from a process of its own). */
+function treeTicks(pid: number): number {
+  let total = cpuTicks(pid);
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1]!.split(' ');
+      if (Number(stat[1]) === pid) total += treeTicks(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
 }
 
 function rssMiB(pid: number): number {
@@ -231,116 +373,176 @@ function rssMiB(pid: number): number {
   return Number(line.split(/\s+/)[1]) / 1024;
 }
 
+function postmasterPid(dir: string): number {
+  return Number(readFileSync(path.join(dir, 'postgres', 'postmaster.pid'), 'utf8').split('\n')[0]);
+}
+
 const TICKS_PER_SECOND = 100;
 
-async function main(): Promise<void> {
-  const server = await startServerProcess({
-    QUILLOP_SCRYPT_COST: '1024',
-    QUILLOP_AUTH_RATE_LIMIT: '1000000000',
-    // Every bot connects from this machine's one address, all at once.
-    QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE: '1000000',
-    QUILLOP_MAX_ANONYMOUS_SOCKETS: '1000000',
-    QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
-    QUILLOP_SOCKET_EVENT_BURST: '1000000',
-    QUILLOP_TURN_IDLE_SECONDS: '86400',
-  });
-  const pid = server.process.pid!;
-  let stopping = false;
-  const matches: Match[] = [];
-  try {
-    const recorder = new Recorder();
-    const setUpAt = performance.now();
-    const players = await inBatches(
-      Array.from({ length: MATCHES * 4 }, (_, i) => i),
-      32,
-      async (i) => {
-        const answer = (await fetch(server.urlOf('GUEST_LOGIN'), {
-          method: 'POST',
-          headers: { 'content-type': 'application/x-www-form-urlencoded' },
-          body: new URLSearchParams({ device_id: `bench-${i}`, device_type: 'A' }).toString(),
-        }).then((r) => r.json())) as { token: string; result: { id: string; user_session: { session_id: string } }[] };
-        const bot = new Bot(
-          server.base,
-          answer.result[0]!.id,
-          { session_id: answer.result[0]!.user_session.session_id, token: answer.token },
-          recorder,
-        );
-        const entered = await bot.request('req_enter_gamearea', { user_id: bot.id, ...bot.auth });
-        if (entered.status !== '1') throw new Error('could not enter the game area');
-        return bot;
-      },
-    );
-    for (let m = 0; m < MATCHES; m++) matches.push(new Match(players.slice(m * 4, m * 4 + 4)));
-    const playing = matches.map((m) => m.play(() => stopping));
-    playing.forEach((p) => p.catch((err: Error) => console.error(`a match stopped: ${err.message}`)));
-    console.log(
-      `${MATCHES * 4} players connected and ${MATCHES} matches starting in ${((performance.now() - setUpAt) / 1000).toFixed(1)} s`,
-    );
+const SERVER_ENV = {
+  QUILLOP_DEVELOPMENT_KEYS: '1',
+  QUILLOP_LOG_LEVEL: 'error',
+  QUILLOP_SCRYPT_COST: '1024',
+  QUILLOP_AUTH_RATE_LIMIT: '1000000000',
+  QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
+  QUILLOP_SOCKET_EVENT_BURST: '1000000',
+  QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE: '1000000000',
+  QUILLOP_TURN_IDLE_SECONDS: '86400',
+  QUILLOP_MAX_CONNECTIONS: '19500',
+  QUILLOP_MAX_SOCKETS: '19500',
+  QUILLOP_MAX_ANONYMOUS_SOCKETS: '19500',
+};
 
-    type Figures = {
-      p50: number[];
-      p99: number[];
-      requests: number[];
-      relays: number[];
-      cpu: number[];
-      rss: number[];
-      benchCpu: number[];
-    };
-    const figures: Record<'realistic' | 'flat out', Figures> = {
-      realistic: { p50: [], p99: [], requests: [], relays: [], cpu: [], rss: [], benchCpu: [] },
-      'flat out': { p50: [], p99: [], requests: [], relays: [], cpu: [], rss: [], benchCpu: [] },
-    };
-    for (let round = 0; round < ROUNDS; round++) {
-      for (const phase of ['realistic', 'flat out'] as const) {
-        matches.forEach((m, i) => {
-          m.paced = phase === 'realistic';
-          m.paused = phase === 'flat out' && i >= FLAT_MATCHES;
-        });
-        await sleep(WARM_UP_MS);
-        recorder.latencies = [];
-        recorder.relays = 0;
-        recorder.requests = 0;
-        const cpuStart = cpuTicks(pid);
-        const benchStart = process.cpuUsage();
-        const at = performance.now();
-        recorder.recording = true;
-        await sleep(SECONDS * 1000);
-        recorder.recording = false;
-        const elapsed = (performance.now() - at) / 1000;
-        const bench = process.cpuUsage(benchStart);
-        const sorted = recorder.latencies.sort((a, b) => a - b);
-        const f = figures[phase];
-        f.p50.push(sorted[Math.floor(sorted.length * 0.5)] ?? NaN);
-        f.p99.push(sorted[Math.floor(sorted.length * 0.99)] ?? NaN);
-        f.requests.push(recorder.requests / elapsed);
-        f.relays.push(recorder.relays / elapsed);
-        f.cpu.push(((cpuTicks(pid) - cpuStart) / TICKS_PER_SECOND / elapsed) * 100);
-        f.rss.push(rssMiB(pid));
-        f.benchCpu.push(((bench.user + bench.system) / 1e6 / elapsed) * 100);
-      }
-    }
-    console.log(
-      `one server process; ${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step`,
-    );
-    for (const [phase, f] of Object.entries(figures)) {
-      const count = phase === 'realistic' ? MATCHES : FLAT_MATCHES;
-      console.log(
-        `${phase.padEnd(9)} ${String(count).padStart(5)} matches  events in ${median(f.requests).toFixed(0).padStart(6)}/s  relayed ${median(f.relays).toFixed(0).padStart(6)}/s  ` +
-          `latency p50 ${median(f.p50).toFixed(2)} ms p99 ${median(f.p99).toFixed(2)} ms  server CPU ${median(f.cpu).toFixed(0)}% of a core  ` +
-          `RSS ${median(f.rss).toFixed(0)} MiB  (bots' CPU ${median(f.benchCpu).toFixed(0)}%)`,
+interface Setup {
+  name: string;
+  url: string;
+  /** The processes whose CPU is reported, by what they are. */
+  watched: { name: string; pid: number; tree?: boolean }[];
+  servers: number[];
+  stop(): Promise<void>;
+}
+
+async function startSetup(kind: string, dir: string): Promise<Setup> {
+  if (kind === 'sqlite') {
+    const server = await startServerProcess({ ...SERVER_ENV, QUILLOP_SERVER_DATA: path.join(dir, 'sqlite') });
+    return { name: 'one process, SQLite', url: server.url, watched: [], servers: [server.process.pid!], stop: () => server.stop() };
+  }
+  let postgres: Postgres | null = null;
+  let redis: Redis | null = null;
+  const servers: GameServerProcess[] = [];
+  let balancer: Balancer | null = null;
+  const stop = async () => {
+    await balancer?.stop();
+    for (const s of servers) await s.stop();
+    await redis?.stop();
+    await postgres?.stop();
+  };
+  try {
+    const folder = path.join(dir, kind);
+    postgres = await startPostgres(folder);
+    redis = await startRedis(folder);
+    const count = kind === 'cluster' ? PROCESSES : 1;
+    const shared = { ...SERVER_ENV, QUILLOP_DATABASE_URL: postgres.url, QUILLOP_REDIS_URL: redis.url, QUILLOP_SERVER_DATA: path.join(folder, 'data') };
+    for (let i = 0; i < count; i++) servers.push(await startServerProcess({ ...shared, ...(kind === 'cluster' ? { QUILLOP_TRUST_PROXY: '1' } : {}) }));
+    if (kind === 'cluster') {
+      balancer = await startBalancer(
+        folder,
+        servers.map((s) => ({ host: '127.0.0.1', port: s.port })),
       );
     }
-  } finally {
-    stopping = true;
-    for (const m of matches) for (const b of m.bots) b.socket.disconnect();
-    server.stop();
+    const watched = [
+      { name: 'Redis', pid: redis.process.pid! },
+      { name: 'PostgreSQL', pid: postmasterPid(folder), tree: true },
+    ];
+    return {
+      name: kind === 'cluster' ? `${count} processes behind HAProxy, PostgreSQL + Redis` : 'one process, PostgreSQL + Redis',
+      url: balancer?.url ?? servers[0]!.url,
+      watched,
+      servers: servers.map((s) => s.process.pid!),
+      stop,
+    };
+  } catch (err) {
+    await stop();
+    throw err;
   }
 }
 
-main().then(
-  () => process.exit(0),
-  (err: unknown) => {
-    console.error(err);
-    process.exit(1);
-  },
-);
+interface Figures {
+  p50: number[];
+  p99: number[];
+  requests: number[];
+  relays: number[];
+  servers: number[][];
+  watched: number[][];
+  rss: number[];
+  bots: number[];
+}
+
+async function measure(kind: string, matches: number, dir: string): Promise<void> {
+  const setup = await startSetup(kind, dir);
+  const workers = Array.from({ length: Math.min(WORKERS, matches) }, () => new BotProcess());
+  try {
+    const share = (w: number) => Math.floor(matches / workers.length) + (w < matches % workers.length ? 1 : 0);
+    let first = 0;
+    const starts = workers.map((w, i) => {
+      const command: Command = { type: 'start', url: setup.url, first, matches: share(i) };
+      first += share(i);
+      return w.ask(command);
+    });
+    const ready = await Promise.all(starts);
+    console.log(
+      `${setup.name}: ${matches * 4} players connected and ${matches} matches starting in ${Math.max(...ready.map((r) => (r as { seconds: number }).seconds)).toFixed(1)} s`,
+    );
+    const phases = FLAT_MATCHES > 0 ? (['realistic', 'flat out'] as const) : (['realistic'] as const);
+    const figures = new Map<string, Figures>(phases.map((p) => [p, { p50: [], p99: [], requests: [], relays: [], servers: [], watched: [], rss: [], bots: [] }]));
+    for (let round = 0; round < ROUNDS; round++) {
+      for (const phase of phases) {
+        let flatLeft = Math.min(FLAT_MATCHES, matches);
+        workers.forEach((w, i) => {
+          const flatOut = Math.min(flatLeft, share(i));
+          flatLeft -= flatOut;
+          w.tell({ type: 'phase', paced: phase === 'realistic', flatOut });
+        });
+        await sleep(WARM_UP_MS);
+        const serverStart = setup.servers.map(cpuTicks);
+        const watchedStart = setup.watched.map((w) => (w.tree === true ? treeTicks(w.pid) : cpuTicks(w.pid)));
+        for (const w of workers) w.tell({ type: 'record' });
+        const at = performance.now();
+        await sleep(SECONDS * 1000);
+        const reports = (await Promise.all(workers.map((w) => w.ask({ type: 'report' })))) as Extract<Reply, { type: 'report' }>[];
+        const elapsed = (performance.now() - at) / 1000;
+        const share100 = (ticks: number) => (ticks / TICKS_PER_SECOND / elapsed) * 100;
+        const latencies = reports.flatMap((r) => r.latencies).sort((a, b) => a - b);
+        const f = figures.get(phase)!;
+        f.p50.push(latencies[Math.floor(latencies.length * 0.5)] ?? NaN);
+        f.p99.push(latencies[Math.floor(latencies.length * 0.99)] ?? NaN);
+        f.requests.push(reports.reduce((n, r) => n + r.requests, 0) / elapsed);
+        f.relays.push(reports.reduce((n, r) => n + r.relays, 0) / elapsed);
+        f.servers.push(setup.servers.map((pid, i) => share100(cpuTicks(pid) - serverStart[i]!)));
+        f.watched.push(setup.watched.map((w, i) => share100((w.tree === true ? treeTicks(w.pid) : cpuTicks(w.pid)) - watchedStart[i]!)));
+        f.rss.push(Math.max(...setup.servers.map(rssMiB)));
+        f.bots.push(reports.reduce((n, r) => n + r.cpuMs, 0) / 10 / elapsed);
+      }
+    }
+    for (const [phase, f] of figures) {
+      const count = phase === 'realistic' ? matches : Math.min(FLAT_MATCHES, matches);
+      const perServer = setup.servers.map((_, i) => median(f.servers.map((round) => round[i]!)).toFixed(0)).join('/');
+      const engines = setup.watched.map((w, i) => `${w.name} ${median(f.watched.map((round) => round[i]!)).toFixed(0)}%`).join('  ');
+      console.log(
+        `  ${phase.padEnd(9)} ${String(count).padStart(5)} matches  events in ${median(f.requests).toFixed(0).padStart(6)}/s  relayed ${median(f.relays).toFixed(0).padStart(6)}/s  ` +
+          `latency p50 ${median(f.p50).toFixed(2)} ms p99 ${median(f.p99).toFixed(2)} ms  server CPU ${perServer}% of a core  ` +
+          `${engines ? `${engines}  ` : ''}RSS ${median(f.rss).toFixed(0)} MiB  (bots' CPU ${median(f.bots).toFixed(0)}%)`,
+      );
+    }
+  } finally {
+    for (const w of workers) w.stop();
+    await sleep(500);
+    await setup.stop();
+  }
+}
+
+async function main(): Promise<void> {
+  const dir = mkdtempSync(path.join(tmpdir(), 'quillop-bench-matches-'));
+  try {
+    console.log(
+      `${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step; ${WORKERS} bot processes; server CPU per process`,
+    );
+    for (const matches of list('QUILLOP_BENCH_MATCHES', '1000').map(Number)) {
+      for (const kind of list('QUILLOP_BENCH_SETUPS', 'sqlite,one,cluster')) await measure(kind, matches, dir);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+if (process.argv.includes('--bots')) {
+  void runBots();
+} else {
+  main().then(
+    () => process.exit(0),
+    (err: unknown) => {
+      console.error(err);
+      process.exit(1);
+    },
+  );
+}

@@ -7,7 +7,6 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
 import { after, before, describe, test } from 'node:test';
-import Database from 'better-sqlite3';
 import { randomBytes } from 'node:crypto';
 import { API_CALLS } from '../src/api/calls.js';
 import { PgStore } from '../src/store/PgStore.js';
@@ -20,9 +19,19 @@ import {
   signReceipt,
   signRewardToken,
 } from '../src/auth/signedProofs.js';
-import pg from 'pg';
 import { type Settings, loadSettings, packageRoot } from '../src/settings.js';
-import { HOUR, type Player, type TestServer, configuredPaths, send, sharedEnv, signUpPlayer, startServer, testEnv } from './helpers.js';
+import {
+  HOUR,
+  type Player,
+  type TestServer,
+  configuredPaths,
+  send,
+  sharedEnv,
+  signUpPlayer,
+  startServer,
+  storeRows,
+  testEnv,
+} from './helpers.js';
 
 async function balance(t: TestServer, p: Player): Promise<number> {
   return Number((await t.call('GET_USER_STATS', {}, p.token)).body.result[0].coins);
@@ -57,18 +66,7 @@ function rewardToken(t: TestServer, p: Player, changes: { key?: typeof ads; coin
 async function assertLedgerBalances(settings: Settings): Promise<void> {
   const query = `SELECT a.id, a.coins, COALESCE(SUM(l.delta), 0) AS total, MIN(l.balance_after) AS lowest
                    FROM accounts a LEFT JOIN coin_ledger l ON l.account_id = a.id GROUP BY a.id`;
-  let rows: { id: number; coins: number; total: number; lowest: number }[];
-  if (settings.databaseUrl !== null) {
-    const client = new pg.Client({ connectionString: settings.databaseUrl });
-    await client.connect();
-    rows = (await client.query(query)).rows.map((r) => ({ id: Number(r.id), coins: Number(r.coins), total: Number(r.total), lowest: Number(r.lowest) }));
-    await client.end();
-  } else {
-    const db = new Database(settings.dbFile, { readonly: true });
-    rows = db.prepare(query).all() as typeof rows;
-    db.close();
-  }
-  for (const row of rows) {
+  for (const row of await storeRows(settings, query)) {
     assert.equal(row.total, row.coins, `ledger of account ${row.id}`);
     assert.ok(row.lowest >= 0, `account ${row.id} went below zero`);
   }

@@ -16,7 +16,8 @@ import { type GameStore, MemoryGameState } from '../src/game/state.js';
 import { API_CALLS, type ApiKey } from '../src/api/calls.js';
 import { signSocialProof } from '../src/auth/socialProof.js';
 import { createLogger } from '../src/log.js';
-import { loadSettings, packageRoot } from '../src/settings.js';
+import Database from 'better-sqlite3';
+import { type Settings, loadSettings, packageRoot } from '../src/settings.js';
 
 export const CONFIGURATION_FILE = path.join(packageRoot(), '..', 'resources', 'Configuration', 'Configuration.json');
 
@@ -89,6 +90,26 @@ export const sharedEngines = {
   postgres: process.env.QUILLOP_TEST_POSTGRES_URL ?? null,
   redis: process.env.QUILLOP_TEST_REDIS_URL ?? null,
 };
+
+/** The rows of a query without parameters, read straight from the server's database, SQLite or PostgreSQL (numbers as numbers). */
+export async function storeRows(settings: Settings, query: string): Promise<Record<string, any>[]> {
+  if (settings.databaseUrl === null) {
+    const db = new Database(settings.dbFile, { readonly: true });
+    try {
+      return db.prepare(query).all() as Record<string, any>[];
+    } finally {
+      db.close();
+    }
+  }
+  const client = new pg.Client({ connectionString: settings.databaseUrl });
+  await client.connect();
+  try {
+    const numeric = (v: unknown) => (typeof v === 'string' && /^-?\d+$/.test(v) ? Number(v) : v);
+    return (await client.query(query)).rows.map((r) => Object.fromEntries(Object.entries(r).map(([k, v]) => [k, numeric(v)])));
+  } finally {
+    await client.end();
+  }
+}
 
 /** A fresh, empty database on the pass's PostgreSQL, and its URL. */
 export async function freshDatabase(adminUrl: string): Promise<string> {

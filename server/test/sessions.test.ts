@@ -3,10 +3,9 @@
 // session are closed, so none of their events acts any more.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import Database from 'better-sqlite3';
 import { WebSocket } from 'ws';
 import { Client, gamer, startGameServer } from './gameHelpers.js';
-import { DEVICE, type TestServer, signUpPlayer } from './helpers.js';
+import { DEVICE, type TestServer, signUpPlayer, storeRows } from './helpers.js';
 
 describe('ended sessions', () => {
   let t: TestServer;
@@ -59,9 +58,7 @@ describe('ended sessions', () => {
 
     const closed = [closedBy(bob.client), closedBy(tablet), within(new Promise((resolve) => peer.once('close', resolve)), 'closed')];
     await t.call('FORGOT_PASSWORD', { email: bob.email });
-    const db = new Database(t.server.context.settings.dbFile, { readonly: true });
-    const { body } = db.prepare('SELECT body FROM outbox ORDER BY id DESC').get() as { body: string };
-    db.close();
+    const [{ body }] = await storeRows(t.server.context.settings, 'SELECT body FROM outbox ORDER BY id DESC LIMIT 1');
     const token = new URL(/(http\S+)/.exec(body)![1]!).searchParams.get('token')!;
     const reset = await fetch(new URL('/api/password/reset', t.url), {
       method: 'POST',

@@ -94,8 +94,8 @@ export interface GameState {
 /** Gives a lock back. */
 export type Release = () => Promise<void>;
 
-/** Waiting longer than this for a game's lock means something holds it in a circle (or died holding it). */
-export const LOCK_WAIT_MS = 3000;
+/** Waiting longer than this for a game's lock means something holds it in a circle. */
+export const LOCK_WAIT_MS = 5000;
 
 export class GameBusy extends Error {}
 

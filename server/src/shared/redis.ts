@@ -88,6 +88,14 @@ return 1
 `;
 
 const RELEASE_LOCK = `if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0`;
+const RENEW_LOCK = `if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('PEXPIRE', KEYS[1], ARGV[2]) end return 0`;
+
+/**
+ * A game's lock in Redis lasts this long unless its holder renews it, which it does while it works:
+ * a process that dies holding one holds the game up for no longer, well within a waiter's patience.
+ */
+const LOCK_LEASE_MS = 2000;
+const LOCK_RENEW_MS = 500;
 
 // The challenges waiting for one player, replaced, taken or dropped in one step each.
 // ARGV: prefix, to id, from id, code or game id, the new challenge's JSON.
@@ -180,9 +188,8 @@ export class RedisGameState implements GameStore {
     const key = this.key(`lock:${gameId}`);
     const token = randomBytes(12).toString('hex');
     try {
-      // Held at most this long: a process that dies holding it holds up the game no longer.
       for (let pause = 1; ; pause = Math.min(pause * 2, 25)) {
-        if ((await guarded(this.redis.set(key, token, 'PX', 2 * LOCK_WAIT_MS, 'NX'))) === 'OK') break;
+        if ((await guarded(this.redis.set(key, token, 'PX', LOCK_LEASE_MS, 'NX'))) === 'OK') break;
         if (Date.now() > deadline) throw new GameBusy(`game ${gameId} stayed locked by another process for ${LOCK_WAIT_MS} ms`);
         await new Promise((r) => setTimeout(r, pause));
       }
@@ -190,7 +197,12 @@ export class RedisGameState implements GameStore {
       releaseLocal();
       throw err;
     }
+    const renewal = setInterval(() => {
+      this.redis.eval(RENEW_LOCK, 1, key, token, LOCK_LEASE_MS).catch(() => undefined);
+    }, LOCK_RENEW_MS);
+    renewal.unref();
     return async () => {
+      clearInterval(renewal);
       try {
         await guarded(this.redis.eval(RELEASE_LOCK, 1, key, token));
       } finally {

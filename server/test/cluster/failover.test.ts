@@ -98,6 +98,9 @@ describe('three processes behind the balancer', () => {
 
   test('kill -9 of the process most players are on: they reconnect elsewhere and the match settles once', async (t) => {
     const players: Device[] = [];
+    t.after(() => {
+      for (const p of players) p.socket.disconnect();
+    });
     for (let i = 0; i < 4; i++) {
       const answer = await fetch(`${balancer.url}/api/user/guest-login`, { method: 'POST', body: new URLSearchParams({ device_id: `d${i}` }) });
       const body = (await answer.json()) as any;
@@ -190,7 +193,6 @@ describe('three processes behind the balancer', () => {
       assert.deepEqual(match, [{ outcome: 'settled' }]);
     } finally {
       await db.end();
-      for (const p of players) p.socket.disconnect();
     }
   });
 });

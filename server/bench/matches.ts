@@ -379,6 +379,9 @@ function postmasterPid(dir: string): number {
 
 const TICKS_PER_SECOND = 100;
 
+/** Folders to remove at the end. */
+const cleanUp: string[] = [];
+
 const SERVER_ENV = {
   QUILLOP_DEVELOPMENT_KEYS: '1',
   QUILLOP_LOG_LEVEL: 'error',
@@ -386,7 +389,7 @@ const SERVER_ENV = {
   QUILLOP_AUTH_RATE_LIMIT: '1000000000',
   QUILLOP_SOCKET_EVENTS_PER_SECOND: '1000000',
   QUILLOP_SOCKET_EVENT_BURST: '1000000',
-  QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE: '1000000000',
+  QUILLOP_SOCKET_HANDSHAKES_PER_MINUTE: '1000000',
   QUILLOP_TURN_IDLE_SECONDS: '86400',
   QUILLOP_MAX_CONNECTIONS: '19500',
   QUILLOP_MAX_SOCKETS: '19500',
@@ -418,7 +421,9 @@ async function startSetup(kind: string, dir: string): Promise<Setup> {
     await postgres?.stop();
   };
   try {
-    const folder = path.join(dir, kind);
+    // A folder of its own in the temporary folder, which the postgres user can reach.
+    const folder = mkdtempSync(path.join(tmpdir(), `quillop-bench-${kind}-`));
+    cleanUp.push(folder);
     postgres = await startPostgres(folder);
     redis = await startRedis(folder);
     const count = kind === 'cluster' ? PROCESSES : 1;
@@ -531,7 +536,7 @@ async function main(): Promise<void> {
       for (const kind of list('QUILLOP_BENCH_SETUPS', 'sqlite,one,cluster')) await measure(kind, matches, dir);
     }
   } finally {
-    rmSync(dir, { recursive: true, force: true });
+    for (const folder of [dir, ...cleanUp]) rmSync(folder, { recursive: true, force: true });
   }
 }
 

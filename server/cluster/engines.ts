@@ -76,8 +76,9 @@ export interface Postgres {
 }
 
 /**
- * PostgreSQL with a data folder of its own under `dir`. As root, the folder belongs to the postgres
- * user and the tools run as that user (PostgreSQL refuses to run as root).
+ * PostgreSQL with a data folder of its own under `dir`. As root, `dir` belongs to the postgres user
+ * and the tools run as that user (PostgreSQL refuses to run as root); the folders above it must let
+ * that user through.
  */
 export async function startPostgres(dir: string, options: { durable?: boolean; port?: number } = {}): Promise<Postgres> {
   const data = path.join(dir, 'postgres');
@@ -97,7 +98,11 @@ export async function startPostgres(dir: string, options: { durable?: boolean; p
   const run = (tool: string, args: string[]) => {
     const command = asRoot ? 'runuser' : postgresBin(tool);
     const all = asRoot ? ['-u', 'postgres', '--', postgresBin(tool), ...args] : args;
-    execFileSync(command, all, { stdio: ['ignore', 'pipe', 'pipe'] });
+    try {
+      execFileSync(command, all, { stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (err) {
+      throw new Error(`${tool} failed: ${String((err as { stderr?: Buffer }).stderr ?? (err as Error).message).trim()}`);
+    }
   };
   if (!existing) run('initdb', ['-D', data, '-U', 'quillop', '--pwfile', pwfile, '--auth=scram-sha-256', '-E', 'UTF8', '--no-instructions']);
   const port = options.port ?? (await freePort());

@@ -10,6 +10,20 @@
 
 namespace qp {
 
+namespace {
+
+// "microphoneSource": "device" (the machine's default input, the default), "tone" (a tone of
+// "microphoneToneFrequency" Hz) or "file" (the WAV file "microphoneFile"), for machines without one.
+std::unique_ptr<AudioCapture> MicrophoneSource(const Settings& settings, std::unique_ptr<AudioCapture> device) {
+  const std::string source = settings.Get("microphoneSource", "device");
+  if (source == "tone") return std::make_unique<ToneCapture>(settings.GetDouble("microphoneToneFrequency", 440));
+  if (source == "file") return std::make_unique<WavFileCapture>(settings.Get("microphoneFile"));
+  if (device) return device;
+  return std::make_unique<NoCapture>();
+}
+
+}  // namespace
+
 std::filesystem::path App::DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quillop";
   if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/quillop";
@@ -32,6 +46,7 @@ std::unique_ptr<App> App::Create(AppOptions options, std::string* error) {
   engineOptions.resourceDir = resources;
   engineOptions.clock = std::move(options.clock);
   engineOptions.audio = std::move(options.audio);
+  engineOptions.capture = MicrophoneSource(*app->settings_, std::move(options.capture));
   engineOptions.consoleToStderr = options.consoleToStderr;
   engineOptions.consoleSinks = std::move(options.consoleSinks);
   app->engine_ = std::make_unique<Engine>(std::move(engineOptions));

@@ -21,6 +21,8 @@ struct AppOptions {
   std::map<std::string, std::string> settingFlags;  // --set name=value
   std::unique_ptr<Clock> clock;       // empty: the steady clock
   std::unique_ptr<AudioOutput> audio;
+  // The machine's microphone; the "microphoneSource" setting may put a test source in its place.
+  std::unique_ptr<AudioCapture> capture;
   bool consoleToStderr = true;
   std::vector<std::shared_ptr<LogSink>> consoleSinks;  // more sinks of the console
 };

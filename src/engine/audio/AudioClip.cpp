@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace qp {
@@ -16,7 +18,42 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples
 namespace {
 std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 }  // namespace
+
+std::vector<std::uint8_t> AudioClip::ToWav() const {
+  const auto channelCount = static_cast<std::uint16_t>(std::clamp(channels, 1, 8));
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() / channelCount * channelCount * 2);
+  std::vector<std::uint8_t> out;
+  out.reserve(44 + dataBytes);
+  PutTag(out, "RIFF");
+  PutU32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, 1);  // PCM
+  PutU16(out, channelCount);
+  PutU32(out, static_cast<std::uint32_t>(frequency));
+  PutU32(out, static_cast<std::uint32_t>(frequency) * channelCount * 2);
+  PutU16(out, static_cast<std::uint16_t>(channelCount * 2));
+  PutU16(out, 16);
+  PutTag(out, "data");
+  PutU32(out, dataBytes);
+  for (std::size_t i = 0; i < dataBytes / 2; ++i) {
+    // The reader's scale (1/32768), so that read samples come back unchanged.
+    const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+    const long v = std::clamp(std::lround(s * 32768.0f), -32768L, 32767L);
+    PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+  }
+  return out;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& bytes, std::string name) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {

@@ -20,6 +20,9 @@ struct AudioClip {
   static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
   // Decodes a 16-bit PCM WAV file's bytes; null when they are not one.
   static std::shared_ptr<AudioClip> FromWav(const std::vector<std::uint8_t>& bytes, std::string name);
+  // The clip as a WAV file: the 44-byte RIFF header, then 16-bit signed PCM of its channels at its rate
+  // (samples beyond [-1, 1] clipped). FromWav gives the same samples back.
+  std::vector<std::uint8_t> ToWav() const;
 };
 
 }  // namespace qp

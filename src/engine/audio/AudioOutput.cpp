@@ -3,11 +3,12 @@
 namespace qp {
 
 void RecordingAudioOutput::Play(const AudioChannelState& state, double) {
-  played.push_back({state.channel, state.clip ? state.clip->name : std::string(), state.mute, false});
+  played.push_back({state.channel, state.clip ? state.clip->name : std::string(), state.mute, false, state.clip,
+                    state.volume});
 }
 
 void RecordingAudioOutput::PlayOneShot(const AudioChannelState& state, const std::shared_ptr<AudioClip>& clip) {
-  played.push_back({state.channel, clip ? clip->name : std::string(), state.mute, true});
+  played.push_back({state.channel, clip ? clip->name : std::string(), state.mute, true, clip, state.volume});
 }
 
 void RecordingAudioOutput::Stop(int id) { stopped.push_back(id); }
@@ -28,6 +29,17 @@ std::vector<std::string> RecordingAudioOutput::Audible() const {
     if (!e.muted) out.push_back(e.channel + ":" + e.clip);
   }
   return out;
+}
+
+std::shared_ptr<AudioClip> RecordingAudioOutput::LastHeard(const std::string& channel) const {
+  for (auto e = played.rbegin(); e != played.rend(); ++e) {
+    if (e->channel != channel || !e->sound) continue;
+    auto heard = std::make_shared<AudioClip>(*e->sound);
+    const float gain = e->muted ? 0.0f : e->volume;
+    for (float& sample : heard->samples) sample *= gain;
+    return heard;
+  }
+  return nullptr;
 }
 
 }  // namespace qp

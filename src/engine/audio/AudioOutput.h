@@ -44,6 +44,8 @@ class RecordingAudioOutput final : public AudioOutput {
     std::string clip;
     bool muted = false;
     bool oneShot = false;
+    std::shared_ptr<const AudioClip> sound;  // what was played
+    float volume = 1;
   };
   void Play(const AudioChannelState& state, double offsetSeconds) override;
   void PlayOneShot(const AudioChannelState& state, const std::shared_ptr<AudioClip>& clip) override;
@@ -62,6 +64,9 @@ class RecordingAudioOutput final : public AudioOutput {
   std::vector<int> stopped;
   // Plays that were audible (not muted), as "channel:clip".
   std::vector<std::string> Audible() const;
+  // The last clip played on the channel as it reached the speaker (scaled by the volume, silent when
+  // muted); null when nothing was played there.
+  std::shared_ptr<AudioClip> LastHeard(const std::string& channel) const;
 };
 
 }  // namespace qp

@@ -1,28 +1,12 @@
 #include "engine/audio/Microphone.h"
 
-#include <cmath>
-
-#include "engine/Math.h"
+#include <algorithm>
 
 namespace qp {
 
-bool ToneCapture::Open(const std::string&, int frequency) {
-  open_ = true;
-  frequency_ = frequency > 0 ? frequency : 16000;
-  owed_ = 0;
-  return true;
-}
-
-std::size_t ToneCapture::Read(float* out, std::size_t max, double elapsedSeconds) {
-  if (!open_) return 0;
-  owed_ += elapsedSeconds * frequency_;
-  auto n = static_cast<std::size_t>(owed_);
-  if (n > max) n = max;
-  owed_ -= static_cast<double>(n);
-  for (std::size_t i = 0; i < n; ++i, ++phase_) {
-    out[i] = 0.5f * std::sin(2.0f * kPi * 440.0f * static_cast<float>(phase_) / static_cast<float>(frequency_));
-  }
-  return n;
+void Microphone::SetCapture(std::unique_ptr<AudioCapture> capture) {
+  End(device_);
+  capture_ = std::move(capture);
 }
 
 std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency) {

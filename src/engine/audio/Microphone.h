@@ -16,6 +16,8 @@ class Microphone {
   explicit Microphone(std::unique_ptr<AudioCapture> capture) : capture_(std::move(capture)) {}
 
   std::vector<std::string> devices() const { return capture_ ? capture_->Devices() : std::vector<std::string>{}; }
+  // Another source in place of the capture (a device plugged in or taken away); a recording ends.
+  void SetCapture(std::unique_ptr<AudioCapture> capture);
   std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec, int frequency);
   void End(const std::string& device);
   bool IsRecording(const std::string& device) const;

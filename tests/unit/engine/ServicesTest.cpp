@@ -184,5 +184,45 @@ TEST(AudioTest, MicrophoneFillsItsClipAtTheClocksPaceAndStopsWhenFull) {
   EXPECT_NE(clip->samples[100], 0.0f);
 }
 
+TEST(AudioTest, AWavWrittenFromAClipReadsBackAsTheSameSamples) {
+  auto clip = AudioClip::Create("stereo", 5, 2, 22050);
+  clip->samples = {0.0f, -1.0f, 0.5f, -0.5f, 32767.0f / 32768, 1.0f / 32768, 3.0f, -3.0f, 0.25f, -0.75f};
+  const std::vector<std::uint8_t> wav = clip->ToWav();
+  ASSERT_EQ(wav.size(), 44u + 10 * 2);
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(wav[34], 16) << "16 bits per sample";
+  auto back = AudioClip::FromWav(wav, "back");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->channels, 2);
+  EXPECT_EQ(back->frequency, 22050);
+  // Beyond full scale is clipped; everything else comes back exactly.
+  const std::vector<float> expected = {0.0f, -1.0f, 0.5f, -0.5f, 32767.0f / 32768, 1.0f / 32768, 32767.0f / 32768, -1.0f,
+                                       0.25f, -0.75f};
+  EXPECT_EQ(back->samples, expected);
+  EXPECT_EQ(back->ToWav(), std::vector<std::uint8_t>(wav.begin(), wav.end()));
+}
+
+TEST(AudioTest, AWavFileCaptureGivesTheFilesSoundInMonoAtTheRecordingsRateThenSilence) {
+  test::TestEngine t;
+  // One second of a stereo file at half the recording's rate: left 0.5, right 0.1.
+  auto file = AudioClip::Create("source", 8000, 2, 8000);
+  for (std::size_t i = 0; i < file->samples.size(); ++i) file->samples[i] = i % 2 == 0 ? 0.5f : 0.1f;
+  const std::filesystem::path path = t.dataDir() / "source.wav";
+  const auto bytes = file->ToWav();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  t->microphone().SetCapture(std::make_unique<WavFileCapture>(path));
+  auto clip = t->microphone().Start("", false, 2, 16000);
+  ASSERT_NE(clip, nullptr);
+  t.RunFor(2.1, 0.1);
+  EXPECT_FALSE(t->microphone().IsRecording(""));
+  EXPECT_NEAR(clip->samples[100], 0.3f, 1e-3) << "the two channels mixed";
+  EXPECT_NEAR(clip->samples[15990], 0.3f, 1e-3);
+  EXPECT_EQ(clip->samples[16010], 0.0f) << "silence after the file's one second";
+
+  t->microphone().SetCapture(std::make_unique<WavFileCapture>(t.dataDir() / "missing.wav"));
+  EXPECT_EQ(t->microphone().Start("", false, 1, 16000), nullptr) << "no file, no recording";
+}
+
 }  // namespace
 }  // namespace qp

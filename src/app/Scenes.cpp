@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "lobby/MainMenuScene.h"
 #include "match/GameplayScene.h"
+#include "match/HudServerTarget.h"
 #include "match/MatchServerTarget.h"
 #include "online/SocketManager.h"
 #include "shell/ShellScene.h"
@@ -21,6 +22,7 @@ bool RegisterScenes(Engine& engine, std::string* error) {
                      // The one connection to the game server, kept for the whole run.
                      auto* socket = GameObject::Create("SocketManager")->AddComponent<SocketManager>();
                      socket->targets.match = std::make_shared<MatchServerTarget>();
+                     socket->targets.hud = std::make_shared<HudServerTarget>();
                    }, {}});
   scenes.Register({kLoginScene, "Login", BuildLoginScene, {}});
   scenes.Register({kMainMenuScene, "MainMenu", BuildMainMenuScene, {}});

@@ -1,5 +1,6 @@
 #include "match/GameplayHUDManager.h"
 
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
 #include "match/DiceManager.h"
@@ -11,6 +12,12 @@
 namespace qp {
 
 InstanceField<GameplayHUDManager> GameplayHUDManager::reference;
+
+namespace {
+void Click() {
+  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
+}
+}  // namespace
 
 GameplayHUDManager::GameplayHUDManager() {
   RegisterInvokable("HideRollNotice", [this] {
@@ -256,8 +263,46 @@ void GameplayHUDManager::ShowResultNote(const std::string& text) {
 void GameplayHUDManager::ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName,
                                                 const std::string& pCoins, const std::string& pXP,
                                                 const std::string& pPicURL) {
-  if (SoundManager::reference) SoundManager::reference->PlaySFX(ClipSFXUI::ButtonClick);
+  Click();
   if (playerDetailsController) playerDetailsController->ShowPlayerDetailsPanel(pID, pName, pCoins, pXP, pPicURL);
+}
+
+// ---- chat ----
+
+void GameplayHUDManager::ShowChatPanel() {
+  Click();
+  if (chatController) chatController->ShowChatPanel();
+}
+
+void GameplayHUDManager::ShowChatMessage(const std::string& uID, const std::string& msgString) {
+  Click();
+  if (isTwoPlayer && on2PUIController) on2PUIController->ShowChatMessage(uID, msgString);
+  if (!isTwoPlayer && onMultiPUIController) onMultiPUIController->ShowChatMessage(uID, msgString);
+}
+
+void GameplayHUDManager::ShowChatMessage(const std::string& uID, int emojiIndex) {
+  if (emojiIndex < 0 || static_cast<std::size_t>(emojiIndex) >= emojiSprites.size()) {
+    Debug::Log("GameplayHUDManager -> ShowChatMessage -> no emoji " + std::to_string(emojiIndex) + ", dropped");
+    return;
+  }
+  Click();
+  const auto& sprite = emojiSprites[static_cast<std::size_t>(emojiIndex)];
+  if (isTwoPlayer && on2PUIController) on2PUIController->ShowChatMessage(uID, sprite);
+  if (!isTwoPlayer && onMultiPUIController) onMultiPUIController->ShowChatMessage(uID, sprite);
+}
+
+void GameplayHUDManager::DownloadChatAudio(const std::string& uID, const std::string& audioURL) {
+  if (chatController) chatController->DownloadChatAudio(audioURL, uID);
+}
+
+void GameplayHUDManager::ShowChatAudio(const std::string& uID) {
+  Click();
+  if (isTwoPlayer && on2PUIController) on2PUIController->ShowAudioMessage(uID);
+  if (!isTwoPlayer && onMultiPUIController) onMultiPUIController->ShowAudioMessage(uID);
+}
+
+void GameplayHUDManager::PlayAudioChat() {
+  if (chatController) chatController->PlayAudioChat();
 }
 
 // ---- leaving ----

@@ -1,13 +1,14 @@
 #pragma once
 // Everything the gameplay screen shows around the board: the seat panels with the die at the mover's
 // seat, the result panel, the player card, the waiting and connection-lost panels, and the way back to
-// the menu; online also the online seat panels and the connection and leave banners. One per gameplay
-// scene. Chat and calls are routed from here once they exist.
+// the menu; online also the online seat panels, the connection and leave banners, and the chat: the
+// chat panel, and the bubbles of texts, emojis and voice messages at the seats. One per gameplay scene.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "comms/ChatPanelController.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
@@ -38,12 +39,14 @@ class GameplayHUDManager : public MonoBehaviour {
   Ref<ConnectionNotificationController> connectionNotificationController;
   Ref<LeaveNotificationPanel> leaveNotificationController;
   Ref<PlayerDetailsPanelController> playerDetailsController;
+  Ref<ChatPanelController> chatController;
   Ref<GameObject> waitingToStartPanel, connectionLostPanel;
   Ref<RectTransform> diceHolder;
   // A short line at the mover's seat saying why a roll moved nothing; it goes by itself.
   Ref<GameObject> rollNotice;
   Ref<Text> rollNoticeText;
   std::shared_ptr<Sprite> redTokenSprite, blueTokenSprite, greenTokenSprite, yellowTokenSprite;
+  std::vector<std::shared_ptr<Sprite>> emojiSprites;  // by emoji ID
   Ref<GameOverPanelController> goPanelController;
   GameMode currMode = GameMode::PvM;
   bool isTwoPlayer = true;
@@ -99,6 +102,15 @@ class GameplayHUDManager : public MonoBehaviour {
   void ShowResultNote(const std::string& text);
   void ShowPlayerDetailsPanel(const std::string& pID, const std::string& pName, const std::string& pCoins,
                               const std::string& pXP, const std::string& pPicURL);
+
+  // Chat, routed to the chat panel and the seat panel in use. An emoji ID without a picture is dropped
+  // with one line.
+  void ShowChatPanel();
+  void ShowChatMessage(const std::string& uID, const std::string& msgString);
+  void ShowChatMessage(const std::string& uID, int emojiIndex);
+  void DownloadChatAudio(const std::string& uID, const std::string& audioURL);
+  void ShowChatAudio(const std::string& uID);
+  void PlayAudioChat();
 
   void LeaveGameButton();
   // Back to the main menu.

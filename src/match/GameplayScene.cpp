@@ -8,6 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "comms/AudioChatController.h"
+#include "comms/ChatPanelBuilder.h"
+#include "comms/ChatPanelController.h"
 #include "match/CameraManager.h"
 #include "match/DiceManager.h"
 #include "match/GameBGManager.h"
@@ -102,7 +105,7 @@ GameObject* Emblem(Transform* card, const std::string& name, std::shared_ptr<Spr
 // with its fields set, as a loaded scene does.
 class Builder {
  public:
-  explicit Builder(Engine& engine) : art_(MatchArt::For(engine)) {}
+  explicit Builder(Engine& engine) : art_(MatchArt::For(engine)), chatArt_(ChatArt::For(engine)) {}
 
   GameObject* Root(GameObject* object) {
     object->SetActive(false);
@@ -121,6 +124,7 @@ class Builder {
  private:
   InfoHolder BuildSeat(Transform* parent, const std::string& name, const SlotPlace& place);
   InfoHolderOnline BuildOnlineSeat(Transform* parent, const std::string& name, const SlotPlace& place);
+  void BuildSeatChat(GameObject* panel, InfoHolderOnline& seat, bool left, bool above);
   void BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud);
   template <class Banner>
   Banner* BuildBanner(Transform* overlay, const std::string& name, float y, Color color);
@@ -132,6 +136,7 @@ class Builder {
   GameObject* Card(Transform* parent, const std::string& name, float height);
 
   const MatchArt& art_;
+  const ChatArt& chatArt_;
   std::vector<GameObject*> roots_;
 };
 
@@ -390,7 +395,69 @@ InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& 
   seat.indicatorArrow = WaitingArrow(panel->transform(), left,
                                      {X(w - 14 - kPlace - 40, 36), kPlaceY + (kPlace - 60) / 2, 36, 60}, 40)
                             ->gameObject();
+  BuildSeatChat(panel, seat, left, place.rect.y < Canvas::kHeight / 2);
   return seat;
+}
+
+// The local seat's chat button, and the bubbles of what the seat's player says, standing beside the
+// seat on the side of the board: text next to the seat, then the emoji and the voice message.
+void Builder::BuildSeatChat(GameObject* panel, InfoHolderOnline& seat, bool left, bool above) {
+  constexpr float kButton = 52, kTextH = 124, kEmoji = 150, kVoiceW = 360, kVoiceH = 110, kGap = 14;
+  const float w = panel->rectTransform()->sizeDelta.x, h = panel->rectTransform()->sizeDelta.y;
+  auto X = [&](float x, float width) { return left ? x : w - x - width; };
+  // y of a bubble `height` tall whose near edge is `distance` from the seat.
+  auto Y = [&](float distance, float height) { return above ? h + distance : -distance - height; };
+  Transform* p = panel->transform();
+
+  GameObject* chatButton = widgets::Panel(p, "ChatButton", {X(218, kButton), 60, kButton, kButton}, theme::kPrimary,
+                                          kButton / 2);
+  auto* button = chatButton->AddComponent<Button>();
+  button->targetGraphic = chatButton->GetComponent<Image>();
+  GameObject* icon = GameObject::CreateUI("Icon", chatButton->transform());
+  icon->rectTransform()->Stretch(13, 13, 13, 13);
+  auto* iconImage = icon->AddComponent<Image>();
+  iconImage->sprite = chatArt_.chatIcon;
+  iconImage->raycastTarget = false;
+  seat.chatButton = chatButton;
+
+  GameObject* text = widgets::Panel(p, "ChatMsgBubble", {0, Y(kGap, kTextH), w, kTextH}, Color::white(), 36);
+  text->GetComponent<Image>()->raycastTarget = false;
+  text->GetComponent<Image>()->outline = 4;
+  text->GetComponent<Image>()->outlineColor = theme::kPrimary;
+  seat.chatMsgBubble = text;
+  seat.chatMsgText = widgets::Label(text->transform(), "Text", "", {0, 0, w, kTextH}, theme::kBodySize, theme::kText);
+  seat.chatMsgText->rectTransform()->Stretch(24, 8, 24, 8);
+  seat.chatMsgText->bestFit = true;
+
+  const float second = kGap + kTextH + kGap;
+  GameObject* emoji = widgets::Panel(p, "ChatEmojiBubble", {X(0, kEmoji), Y(second, kEmoji), kEmoji, kEmoji},
+                                     Color::white(), kEmoji / 2);
+  emoji->GetComponent<Image>()->raycastTarget = false;
+  emoji->GetComponent<Image>()->outline = 4;
+  emoji->GetComponent<Image>()->outlineColor = theme::kPrimary;
+  GameObject* picture = GameObject::CreateUI("Emoji", emoji->transform());
+  picture->rectTransform()->Stretch(14, 14, 14, 14);
+  seat.chatEmojiImage = picture->AddComponent<Image>();
+  seat.chatEmojiImage->preserveAspect = true;
+  seat.chatEmojiImage->raycastTarget = false;
+  seat.chatEmojiBubble = emoji;
+
+  GameObject* voice = widgets::Panel(p, "ChatAudioBubble",
+                                     {X(kEmoji + kGap, kVoiceW), Y(second + (kEmoji - kVoiceH) / 2, kVoiceH), kVoiceW, kVoiceH},
+                                     theme::kPrimary, kVoiceH / 2);
+  auto* play = voice->AddComponent<Button>();
+  play->targetGraphic = voice->GetComponent<Image>();
+  GameObject* disc = widgets::Panel(voice->transform(), "PlayIcon", {12, 12, kVoiceH - 24, kVoiceH - 24}, theme::kPanelDark,
+                                    (kVoiceH - 24) / 2);
+  disc->GetComponent<Image>()->raycastTarget = false;
+  GameObject* triangle = GameObject::CreateUI("Icon", disc->transform());
+  triangle->rectTransform()->Stretch(20, 20, 20, 20);
+  auto* triangleImage = triangle->AddComponent<Image>();
+  triangleImage->sprite = chatArt_.playIcon;
+  triangleImage->raycastTarget = false;
+  widgets::Label(voice->transform(), "Text", "Voice message", {kVoiceH, 0, kVoiceW - kVoiceH - 16, kVoiceH},
+                 theme::kSmallSize, theme::kPrimaryText, TextAnchor::MiddleLeft, true);
+  seat.chatAudioBubble = voice;
 }
 
 void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
@@ -401,12 +468,19 @@ void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
   twoSeats->pTwo = BuildOnlineSeat(two->transform(), "PlayerTwo", kSlots[2]);
   twoSeats->pOne.profileButton->onClick.AddListener([twoSeats] { twoSeats->ShowProfileP1(); });
   twoSeats->pTwo.profileButton->onClick.AddListener([twoSeats] { twoSeats->ShowProfileP2(); });
+  for (const InfoHolderOnline* seat : {&twoSeats->pOne, &twoSeats->pTwo}) {
+    seat->chatButton->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->ShowChatPanel(); });
+    seat->chatAudioBubble->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->PlayAudioButtonPress(); });
+  }
 
   GameObject* multi = GameObject::CreateUI("OnMultiP", canvas);
   multi->rectTransform()->Stretch();
   auto* multiSeats = multi->AddComponent<OnMultiPPanelController>();
   for (std::size_t i = 0; i < kSlots.size(); ++i) {
     multiSeats->infoPanels[i] = BuildOnlineSeat(multi->transform(), "Slot" + std::to_string(i), kSlots[i]);
+    const InfoHolderOnline& seat = multiSeats->infoPanels[i];
+    seat.chatButton->GetComponent<Button>()->onClick.AddListener([multiSeats] { multiSeats->ShowChatPanel(); });
+    seat.chatAudioBubble->GetComponent<Button>()->onClick.AddListener([multiSeats] { multiSeats->PlayAudioButtonPress(); });
   }
   twoSeats->dhRed = multiSeats->dhRed = art_.diceHolders[0];
   twoSeats->dhBlue = multiSeats->dhBlue = art_.diceHolders[1];
@@ -708,6 +782,12 @@ void Builder::BuildDisplay(float boardHalfSize) {
   hud->connectionLostPanel = lost;
   hud->goPanelController = BuildResult(overlay->transform());
   hud->playerDetailsController = BuildPlayerCard(overlay->transform());
+  ChatPanelController* chat = BuildChatPanel(overlay->transform(), chatArt_);
+  hud->chatController = chat;
+  hud->emojiSprites = chatArt_.emojis;
+  chat->audioController->onMessageReceived.AddListener([hud = Ref<GameplayHUDManager>(hud)](const std::string& uID) {
+    if (hud) hud->ShowChatAudio(uID);
+  });
   hud->connectionNotificationController =
       BuildBanner<ConnectionNotificationController>(overlay->transform(), "ConnectionNotification", 1380, theme::kDanger);
   hud->leaveNotificationController =

@@ -8,9 +8,11 @@
 //   GameplayCanvas/Off2P/PlayerOne|PlayerTwo, GameplayCanvas/OffMultiP/Slot0..Slot3 (seat panels)
 //   GameplayCanvas/On2P/PlayerOne|PlayerTwo, GameplayCanvas/OnMultiP/Slot0..Slot3 (online seat panels; Slot0
 //     is the local player's), each with Name, Level, Picture (presses open the player card), TurnRing,
-//     Token, AutoTurns/Dot0..Dot4, Arrow, DicePlace
+//     Token, AutoTurns/Dot0..Dot4, Arrow, DicePlace, ChatButton (the local seat's), ChatMsgBubble/Text,
+//     ChatEmojiBubble/Emoji and ChatAudioBubble
 //   OverlayCanvas/WaitingToStart, OverlayCanvas/ConnectionLost/Card/Menu,
 //   OverlayCanvas/ConnectionNotification/Text, OverlayCanvas/LeaveNotification/Text (the banners)
+//   OverlayCanvas/ChatPanel (its controls in comms/ChatPanelBuilder.h)
 //   .../DicePlace/DiceHolder/Dice (the die's button, wherever the die sits)
 //   TokenCanvas/Select<colour code><token ID> (a token's select button, e.g. TokenCanvas/SelectR0)
 //   .../RollNotice/Text (why a roll moved nothing, over the mover's seat panel for a moment)

@@ -8,6 +8,10 @@ namespace qp::online_seat {
 
 void Hide(const InfoHolderOnline& seat) {
   seats::SetShown(seat.indicatorArrow, false);
+  seats::SetShown(seat.chatButton, false);
+  seats::SetShown(seat.chatMsgBubble, false);
+  seats::SetShown(seat.chatEmojiBubble, false);
+  seats::SetShown(seat.chatAudioBubble, false);
   seats::SetShown(seat.autoTurnIndicatorHolder, false);
   seats::SetShown(seat.autoTurnIndicatorBGHolder, false);
   seats::SetShown(seat.infoPanel, false);
@@ -24,6 +28,7 @@ void Fill(InfoHolderOnline& seat, const std::string& name, const std::string& co
   if (seat.profileButton) seat.profileButton->interactable = !local;
   seats::SetShown(seat.autoTurnIndicatorHolder, local);
   seats::SetShown(seat.autoTurnIndicatorBGHolder, local);
+  seats::SetShown(seat.chatButton, local);
 }
 
 void SetProfile(InfoHolderOnline& seat, const std::string& uid, const std::string& coins, const std::string& xp,
@@ -54,6 +59,16 @@ void ShowProfile(const InfoHolderOnline& seat) {
   if (GameplayHUDManager::reference) {
     GameplayHUDManager::reference->ShowPlayerDetailsPanel(seat.pUID, seat.pName, seat.pCoins, seat.pXP, seat.pPicURL);
   }
+}
+
+void ShowMessage(const InfoHolderOnline& seat, const std::string& message) {
+  if (seat.chatMsgText) seat.chatMsgText->text = message;
+  seats::SetShown(seat.chatMsgBubble, true);
+}
+
+void ShowEmoji(const InfoHolderOnline& seat, std::shared_ptr<Sprite> emoji) {
+  if (seat.chatEmojiImage) seat.chatEmojiImage->sprite = std::move(emoji);
+  seats::SetShown(seat.chatEmojiBubble, true);
 }
 
 }  // namespace qp::online_seat

@@ -1,8 +1,9 @@
 #pragma once
 // One seat of an online match on screen: the player's picture inside the turn ring, name and level, the
-// token of the seat's colour, the place where the die sits during the seat's turn, the turn arrow and
-// the dots counting the automatic turns left. A plain record of references, copied by value; the two
-// online seat panels are made of these.
+// token of the seat's colour, the place where the die sits during the seat's turn, the turn arrow, the
+// dots counting the automatic turns left, the chat button (the local seat's only) and the bubbles of
+// what the seat's player said: text, emoji and voice message. A plain record of references, copied by
+// value; the two online seat panels are made of these.
 
 #include <string>
 #include <vector>
@@ -25,7 +26,12 @@ struct InfoHolderOnline {
   Ref<Image> diceHolderImage;
   Ref<RectTransform> diceParent;
   Ref<GameObject> indicatorArrow;
+  Ref<GameObject> chatButton;
   Ref<Button> profileButton;
+  Ref<GameObject> chatMsgBubble, chatEmojiBubble;
+  Ref<Text> chatMsgText;
+  Ref<Image> chatEmojiImage;
+  Ref<GameObject> chatAudioBubble;
   Ref<GameObject> autoTurnIndicatorHolder;
   Ref<GameObject> autoTurnIndicatorBGHolder;
   std::vector<Ref<GameObject>> autoTurnIndicators;
@@ -35,9 +41,10 @@ struct InfoHolderOnline {
 // What both panels do to a seat.
 namespace online_seat {
 
-// At creation: arrow, dots and panel hidden, ring empty.
+// At creation: arrow, dots, chat button, bubbles and panel hidden, ring empty.
 void Hide(const InfoHolderOnline& seat);
-// Name, level, token and die holder; the local seat shows its automatic-turn dots and opens no card.
+// Name, level, token and die holder; the local seat shows its automatic-turn dots and its chat button
+// and opens no card.
 void Fill(InfoHolderOnline& seat, const std::string& name, const std::string& code, std::shared_ptr<Sprite> token,
           std::shared_ptr<Sprite> holder, bool local);
 // Identity, coins, level and picture (downloaded through the picture cache).
@@ -48,6 +55,9 @@ void SetRing(const InfoHolderOnline& seat, float fill);
 void ShowAutoTurns(const InfoHolderOnline& seat, int turnsLeft);
 // Opens the player card for the seat.
 void ShowProfile(const InfoHolderOnline& seat);
+// The seat's text bubble with `message`, or its emoji bubble with `emoji`, shown.
+void ShowMessage(const InfoHolderOnline& seat, const std::string& message);
+void ShowEmoji(const InfoHolderOnline& seat, std::shared_ptr<Sprite> emoji);
 
 }  // namespace online_seat
 

@@ -1,6 +1,8 @@
 #include "match/OnMultiPPanelController.h"
 
 #include "engine/Debug.h"
+#include "engine/Routine.h"
+#include "match/GameplayHUDManager.h"
 #include "match/TimeKeeper.h"
 #include "online/SocketManager.h"
 
@@ -83,6 +85,56 @@ void OnMultiPPanelController::ShowProfile(int holderIndex) {
   Debug::Log("Showing profile at index - " + std::to_string(holderIndex));
   if (holderIndex < 0 || holderIndex >= static_cast<int>(activeInfoPanels.size())) return;
   online_seat::ShowProfile(activeInfoPanels[static_cast<std::size_t>(holderIndex)]);
+}
+
+// ---- chat ----
+
+namespace {
+
+Routine HideLater(Ref<GameObject> bubble, double seconds) {
+  co_await WaitForSeconds(seconds);
+  seats::SetShown(bubble, false);
+}
+
+}  // namespace
+
+void OnMultiPPanelController::ShowChatPanel() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowChatPanel();
+}
+
+template <class Show>
+void OnMultiPPanelController::ShowBubble(const std::string& uID, Ref<GameObject> InfoHolderOnline::*bubble,
+                                         Ref<GameObject>& current, double seconds, Show&& show) {
+  if (uID.empty()) return;
+  bool shown = false;
+  for (const InfoHolderOnline& seat : activeInfoPanels) {
+    if (seat.pUID != uID) continue;
+    show(seat);
+    current = seat.*bubble;
+    shown = true;
+  }
+  // Each bubble has a timer of its own: earlier ones are left running.
+  if (shown) StartCoroutine("HideBubble", HideLater(current, seconds));
+}
+
+void OnMultiPPanelController::ShowChatMessage(const std::string& uID, const std::string& chatMsg) {
+  ShowBubble(uID, &InfoHolderOnline::chatMsgBubble, currentChatBubble, kBubbleSeconds,
+             [&](const InfoHolderOnline& seat) { online_seat::ShowMessage(seat, chatMsg); });
+}
+
+void OnMultiPPanelController::ShowChatMessage(const std::string& uID, std::shared_ptr<Sprite> emojiSprite) {
+  ShowBubble(uID, &InfoHolderOnline::chatEmojiBubble, currentEmojiBubble, kBubbleSeconds,
+             [&](const InfoHolderOnline& seat) { online_seat::ShowEmoji(seat, emojiSprite); });
+}
+
+void OnMultiPPanelController::ShowAudioMessage(const std::string& uID) {
+  ShowBubble(uID, &InfoHolderOnline::chatAudioBubble, currentAudioBubble, kAudioBubbleSeconds,
+             [](const InfoHolderOnline& seat) { seats::SetShown(seat.chatAudioBubble, true); });
+}
+
+void OnMultiPPanelController::PlayAudioButtonPress() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->PlayAudioChat();
+  seats::SetShown(currentAudioBubble, false);
 }
 
 }  // namespace qp

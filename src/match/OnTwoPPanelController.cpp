@@ -1,6 +1,7 @@
 #include "match/OnTwoPPanelController.h"
 
 #include "engine/Animator.h"
+#include "match/GameplayHUDManager.h"
 #include "match/TimeKeeper.h"
 #include "online/SocketManager.h"
 
@@ -29,20 +30,34 @@ TextAnchor MirroredAnchor(TextAnchor a) {
   }
 }
 
-// Mirrors a seat's contents left to right, for a seat moved to the other side of the screen.
+constexpr const char* kHideChat = "HideChatBubbles";
+constexpr const char* kHideEmoji = "HideEmojiBubbles";
+constexpr const char* kHideAudio = "HideAudioBubbles";
+
+// Mirrors a seat's contents left to right, for a seat moved to the other side of the screen and row:
+// what stands above the seat (its bubbles) then stands below it, and the other way round.
 void Mirror(const InfoHolderOnline& seat) {
   if (!seat.infoPanel) return;
   RectTransform* panel = seat.infoPanel->rectTransform();
   const float width = panel->sizeDelta.x;
+  const float height = panel->sizeDelta.y;
   for (Transform* child : panel->children()) {
     auto* rt = dynamic_cast<RectTransform*>(child);
     if (!rt) continue;
     rt->anchoredPosition.x = width - rt->anchoredPosition.x - rt->sizeDelta.x;
+    const float y = rt->anchoredPosition.y;
+    if (y >= height || y + rt->sizeDelta.y <= 0) rt->anchoredPosition.y = height - y - rt->sizeDelta.y;
     if (auto* label = rt->gameObject()->GetComponent<Text>()) label->alignment = MirroredAnchor(label->alignment);
   }
 }
 
 }  // namespace
+
+OnTwoPPanelController::OnTwoPPanelController() {
+  RegisterInvokable(kHideChat, [this] { HideBubbles(&InfoHolderOnline::chatMsgBubble); });
+  RegisterInvokable(kHideEmoji, [this] { HideBubbles(&InfoHolderOnline::chatEmojiBubble); });
+  RegisterInvokable(kHideAudio, [this] { HideBubbles(&InfoHolderOnline::chatAudioBubble); });
+}
 
 void OnTwoPPanelController::Awake() {
   online_seat::Hide(pOne);
@@ -135,6 +150,54 @@ void OnTwoPPanelController::HideIndicatorArrow() { seats::HideArrows(Seats()); }
 void OnTwoPPanelController::UpdateAutoTurnDisplay(int autoTurnsLeft, const std::string& color) {
   const int seat = seats::IndexOf(Seats(), color);
   if (seat >= 0) online_seat::ShowAutoTurns(seat == 0 ? pOne : pTwo, autoTurnsLeft);
+}
+
+// ---- chat ----
+
+void OnTwoPPanelController::ShowChatPanel() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowChatPanel();
+}
+
+InfoHolderOnline* OnTwoPPanelController::SeatOfUser(const std::string& uID) {
+  if (uID.empty()) return nullptr;
+  if (uID == p1UID) return &pOne;
+  if (uID == p2UID) return &pTwo;
+  return nullptr;
+}
+
+void OnTwoPPanelController::HideBubbles(Ref<GameObject> InfoHolderOnline::*bubble) {
+  seats::SetShown(pOne.*bubble, false);
+  seats::SetShown(pTwo.*bubble, false);
+}
+
+void OnTwoPPanelController::ShowChatMessage(const std::string& uID, const std::string& chatMsg) {
+  InfoHolderOnline* seat = SeatOfUser(uID);
+  if (!seat) return;
+  CancelInvoke(kHideChat);
+  online_seat::ShowMessage(*seat, chatMsg);
+  Invoke(kHideChat, kBubbleSeconds);
+}
+
+void OnTwoPPanelController::ShowChatMessage(const std::string& uID, std::shared_ptr<Sprite> emojiSprite) {
+  InfoHolderOnline* seat = SeatOfUser(uID);
+  if (!seat) return;
+  CancelInvoke(kHideEmoji);
+  online_seat::ShowEmoji(*seat, std::move(emojiSprite));
+  Invoke(kHideEmoji, kBubbleSeconds);
+}
+
+void OnTwoPPanelController::ShowAudioMessage(const std::string& uID) {
+  InfoHolderOnline* seat = SeatOfUser(uID);
+  if (!seat) return;
+  CancelInvoke(kHideAudio);
+  seats::SetShown(seat->chatAudioBubble, true);
+  Invoke(kHideAudio, kAudioBubbleSeconds);
+}
+
+void OnTwoPPanelController::PlayAudioButtonPress() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->PlayAudioChat();
+  CancelInvoke(kHideAudio);
+  HideBubbles(&InfoHolderOnline::chatAudioBubble);
 }
 
 }  // namespace qp

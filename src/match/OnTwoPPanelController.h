@@ -3,6 +3,11 @@
 // Each shows the player's picture in the turn ring, name, level, token, the die during the seat's turn,
 // the turn arrow and, on the local seat, the automatic turns left; the opponent's seat opens the
 // player's card. The local player's seat stands in the local player's corner of the turned board.
+//
+// Chat: the local seat's chat button opens the chat panel. What a player says shows in a bubble at their
+// seat: one text, one emoji and one voice-message bubble per seat; a new bubble of a kind restarts the
+// timer that closes that kind on both seats (3 seconds for text and emojis, 10 for voice messages).
+// Tapping a voice bubble plays the newest message received and closes the voice bubbles.
 
 #include <array>
 #include <memory>
@@ -17,6 +22,9 @@ namespace qp {
 
 class OnTwoPPanelController : public MonoBehaviour {
  public:
+  static constexpr double kBubbleSeconds = 3;
+  static constexpr double kAudioBubbleSeconds = 10;
+
   InfoHolderOnline pOne, pTwo;
   std::shared_ptr<Sprite> dhRed, dhBlue, dhGreen, dhYellow;
   Ref<GameObject> currentArrow;
@@ -41,12 +49,23 @@ class OnTwoPPanelController : public MonoBehaviour {
   void ShowProfileP1() { online_seat::ShowProfile(pOne); }
   void ShowProfileP2() { online_seat::ShowProfile(pTwo); }
 
+  void ShowChatPanel();
+  void ShowChatMessage(const std::string& uID, const std::string& chatMsg);
+  void ShowChatMessage(const std::string& uID, std::shared_ptr<Sprite> emojiSprite);
+  void ShowAudioMessage(const std::string& uID);
+  void PlayAudioButtonPress();
+
+  OnTwoPPanelController();
+
  protected:
   void Awake() override;
   void Update() override;
 
  private:
   std::array<seats::TurnMarks, 2> Seats() const;
+  InfoHolderOnline* SeatOfUser(const std::string& uID);
+  // Hides one kind of bubble on both seats.
+  void HideBubbles(Ref<GameObject> InfoHolderOnline::*bubble);
   bool swapped_ = false;  // the seats' places exchanged, for a local player in seat two
 };
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/ui/InputField.h"
+
 namespace qp::online {
 
 namespace {
@@ -179,6 +181,13 @@ Reading<ChatMessage> ReadChatMessage(const ServerEvent& event) {
   ChatMessage chat;
   chat.userId = event.Text("user_id");
   chat.message = event.Text("message");
+  const std::u32string characters = DecodeUtf8(chat.message);
+  if (characters.size() > kMaxChatMessage) {
+    return Reading<ChatMessage>::Malformed("message of " + std::to_string(characters.size()) + " characters");
+  }
+  for (char32_t c : characters) {
+    if (IsControlCharacter(c)) return Reading<ChatMessage>::Malformed("message holds a control character");
+  }
   chat.gameId = event.Text("game_id");
   const std::string code = event.Text("imoji_id");
   if (code == "-1") {

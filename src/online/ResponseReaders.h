@@ -190,6 +190,12 @@ struct PlayerLeft {
 };
 Reading<PlayerLeft> ReadPlayerLeft(const ServerEvent& event);
 
+// The longest chat text, in characters (code points): the chat input stops there, and a longer
+// "message" from the server makes the event malformed, as does a control character in it.
+inline constexpr std::size_t kMaxChatMessage = 80;
+// C0 and C1 control characters and DEL, which no chat text carries.
+constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // "res_chat", told apart by its code ("imoji_id"): the first of "-1" to "-6" that matches, else an emoji.
 struct ChatMessage {
   enum class Kind { Text, VideoSwitch, Handshake, CallRequest, CallAnswer, HangUp, Emoji };

@@ -481,6 +481,14 @@ void SocketManager::GameStartResponse(const std::string& data) {
     coin.push_back(player.coins);
     xp.push_back(player.xpLevel);
   }
+  // The server has taken the entry fee: the stored balance becomes the one it gives this player now, so
+  // what the match offers to buy (an emoji) is checked against what the player really holds.
+  const std::string me = Stored(Key::USER_ID);
+  for (std::size_t i = 0; i < start->seats.size() && i < start->players.size(); ++i) {
+    if (start->seats[i].playerId == me && online::ParseDecimal(start->players[i].coins)) {
+      Database::Ensure().PutString(Key::COIN, start->players[i].coins);
+    }
+  }
   Match(targets).SetGameData(currGameMode, static_cast<int>(start->seats.size()), playerName, colorCode, turnIdsInt,
                              playerId, coin, xp);
   Match(targets).SetDiceCommit(start->diceCommit);

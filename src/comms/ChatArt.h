@@ -1,0 +1,24 @@
+#pragma once
+// The pictures of in-match chat, drawn by our own code once per engine: the emojis a player can buy
+// (bold faces and shapes that read at the size of a seat's bubble, a finger's width across) and the
+// icons of the chat button, the recorder and the voice bubble (white, for coloured buttons).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Texture.h"
+
+namespace qp {
+
+class Engine;
+
+struct ChatArt {
+  std::vector<std::shared_ptr<Sprite>> emojis;  // by emoji ID
+  std::shared_ptr<Sprite> chatIcon, micIcon, stopIcon, playIcon;
+
+  static const ChatArt& For(Engine& engine);
+  static ChatArt Draw();
+};
+
+}  // namespace qp

@@ -103,7 +103,7 @@ bool ScriptRunner::RunUntil(const std::function<bool()>& done, double seconds) {
 }
 
 std::string ScriptRunner::TextAt(const std::string& path, bool* found) const {
-  GameObject* go = engine_.Find(path);
+  GameObject* go = FindPattern(path);
   Text* text = go ? go->GetComponent<Text>() : nullptr;
   if (!text && go) {
     if (auto* field = go->GetComponent<InputField>()) {
@@ -310,6 +310,24 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
     Frame();
     if (!engine_.frameDrawn()) Frame();
     if (!renderer->Screenshot(options_.outputDir / rest, 1)) return *why = "could not write " + rest, false;
+    return true;
+  }
+  if (command == "include") {
+    std::vector<std::string> lines;
+    if (!ReadFile(options_.scriptDir / rest, &lines, why)) return false;
+    std::string error;
+    if (!Run(lines, &error)) return *why = rest + ", " + error, false;
+    return true;
+  }
+  if (command == "save-audio") {
+    auto* output = dynamic_cast<RecordingAudioOutput*>(&engine_.audioOutput());
+    if (!output) return *why = "the sound goes to a device (run headless)", false;
+    const auto heard = output->LastHeard(first);
+    if (!heard) return *why = "nothing was played on " + first, false;
+    const std::vector<std::uint8_t> wav = heard->ToWav();
+    std::ofstream out(options_.outputDir / second, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    if (!out.flush()) return *why = "could not write " + second, false;
     return true;
   }
   *why = "unknown command";

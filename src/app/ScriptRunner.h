@@ -13,13 +13,16 @@
 //   press-until PATH TARGET [SECONDS]  keep tapping PATH (every 0.25 s, whenever it is shown) until TARGET
 //                                      shows (default at most 300 s)
 //   press-for PATH SECONDS             keep tapping PATH like that for a while
-// In the paths of press, press-until and press-for a segment "*" matches any name.
+// In every path a segment "*" matches any name: the first active object that matches is meant.
 //   type PATH TEXT                     tap a text field, type TEXT, and press Return
 //   key NAME                           press and release a key (Escape, Return, A, D, ...)
 //   expect-text PATH TEXT              the object's Text shows exactly TEXT
 //   expect-contains PATH TEXT          ... contains TEXT
 //   expect-visible PATH / expect-hidden PATH
 //   screenshot FILE                    save a PNG of the window (relative to the script's output folder)
+//   save-audio CHANNEL FILE            save the sound last played on a channel (an AudioSource's object
+//                                      name), as it reached the audio output, as a WAV file (headless)
+//   include FILE                       run the lines of another script (relative to this one's folder)
 //   signal NAME                        create the empty file NAME in the output folder, for a test that
 //                                      drives several games and waits for this one to reach a point
 //   wait-file NAME [SECONDS]           run until the file NAME exists in the output folder (a test's
@@ -50,6 +53,7 @@ class ScriptRunner {
     std::filesystem::path outputDir = ".";
     // Looked at before every frame: when it holds, the script stops where it is (a stop signal).
     std::function<bool()> stopRequested;
+    std::filesystem::path scriptDir = ".";  // where included scripts are found
   };
 
   ScriptRunner(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}

@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
 #include "match/MatchRandom.h"
+#include "render/SdlAudioCapture.h"
 #include "render/SdlAudioOutput.h"
 #include "render/Window.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     if (audio->Open(&error)) options.audio = std::move(audio);
     else std::fprintf(stderr, "quillop: no sound device (%s); playing without sound\n", error.c_str());
   }
+  options.capture = std::make_unique<qp::render::SdlAudioCapture>();
   if (!script.empty()) options.clock = std::make_unique<qp::ManualClock>();
   auto app = qp::App::Create(std::move(options), &error);
   if (!app) return Fail(error);
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
   if (!script.empty()) {
     std::vector<std::string> lines;
     if (!qp::ScriptRunner::ReadFile(script, &lines, &error)) return Fail(error, 2);
-    qp::ScriptRunner runner(engine, {1.0 / frameRate, speed, realTime, output, [] { return qp::StopSignal() != 0; }});
+    qp::ScriptRunner runner(engine, {1.0 / frameRate, speed, realTime, output, [] { return qp::StopSignal() != 0; },
+                                     std::filesystem::path(script).parent_path()});
     bool ok = runner.Run(lines, &error);
     engine.SetRenderer(nullptr);
     if (runner.stopped()) {

@@ -19,11 +19,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <iterator>
+#include <numbers>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/AudioClip.h"
+#include "support/BackendCalls.h"
 #include "support/ReferenceServer.h"
 #include "support/TempDir.h"
 
@@ -235,6 +240,13 @@ class OnlineEndToEnd : public EndToEnd {
     extra.insert(extra.end(), {"--frame-rate", "30"});
     return Launch(script, scenario, std::move(extra), side, true);
   }
+  // Gives `to` the go-ahead `goAhead` once `from` signalled `name`; false (with the reason) when it did not.
+  bool Relay(Game& from, const std::string& name, Game& to, const std::string& goAhead) {
+    const bool reached = from.WaitForSignal(name, 90s);
+    EXPECT_TRUE(reached) << "no signal " << name << from.Report();
+    if (reached) to.Signal(goAhead);
+    return reached;
+  }
   // Every player's script ended well.
   void ExpectAllPassed(std::vector<std::unique_ptr<Game>>& games) {
     std::vector<int> status;
@@ -293,6 +305,73 @@ TEST_F(OnlineEndToEnd, AServerThatHangsShowsPoorConnectionAndThenTheConnectionLo
     server->Resume();
   }
   ExpectAllPassed(games);
+}
+
+// Two players talking in a two-seat match: Red (seat one, seated first) and Yellow wait for each other's
+// bubbles, and the test passes each one's "seen" on to the other, so that no message comes while the
+// other device still watches the last one go. A long turn keeps the match from moving on meanwhile.
+class TalkingEndToEnd : public OnlineEndToEnd {
+ protected:
+  const std::vector<std::string> settings = {"handshakeIntervalSeconds=1", "responseTimeSeconds=60",
+                                             "turnTimeSeconds=600"};
+  std::vector<std::unique_ptr<Game>> games;
+
+  // Red first, then Yellow once Red holds the table's first seat.
+  void Seat(const std::string& scenario, const std::string& red, const std::string& yellow,
+            std::vector<std::string> redSettings = {}) {
+    redSettings.insert(redSettings.begin(), settings.begin(), settings.end());
+    games.push_back(Player(red, scenario, "red", redSettings));
+    ASSERT_TRUE(games[0]->WaitForSignal("seated", 60s)) << games[0]->Report();
+    games.push_back(Player(yellow, scenario, "yellow", settings));
+  }
+  Game& red() { return *games[0]; }
+  Game& yellow() { return *games[1]; }
+};
+
+TEST_F(TalkingEndToEnd, ATypedMessageAQuickPhraseAndUnicodeTextShowOnBothDevicesAndVanishAfterThreeSeconds) {
+  StartServer();
+  Seat("chat_text", "chat_red.txt", "chat_yellow.txt");
+  ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
+  ASSERT_TRUE(Relay(red(), "saw-hello", yellow(), "red-saw-hello"));
+  ASSERT_TRUE(Relay(yellow(), "saw-good-luck", red(), "yellow-saw-good-luck"));
+  ExpectAllPassed(games);
+}
+
+// Red and Yellow hold 120 and 119 coins, which the table's fee of 100 leaves at 20 and 19.
+TEST_F(TalkingEndToEnd, AnEmojiIsBoughtForTwentyCoinsAndAVoiceMessageOfAToneIsPlayedOnTheOtherDevice) {
+  StartServer();
+  BackendCalls backend(server->apiBase());
+  const auto redAccount = backend.SignUp("red@chat.test", "red-talks-1", "Red", 120);
+  const auto yellowAccount = backend.SignUp("yellow@chat.test", "yellow-talks-1", "Yellow", 119);
+  ASSERT_EQ(backend.Coins(redAccount), 120);
+  ASSERT_EQ(backend.Coins(yellowAccount), 119);
+  Seat("chat_paid", "paid_red.txt", "paid_yellow.txt", {"microphoneSource=tone"});
+  ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
+  ASSERT_TRUE(Relay(yellow(), "heard-voice", red(), "yellow-heard-voice"));
+  ExpectAllPassed(games);
+  EXPECT_EQ(backend.Coins(redAccount), 0) << "the emoji's 20 coins";
+  EXPECT_EQ(backend.Coins(yellowAccount), 19) << "nothing bought";
+
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return AudioClip::FromWav({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, file.string());
+  };
+  // Red's recording stopped by itself: the tone's whole 5 seconds.
+  const auto recorded = read(data.path() / "red" / "myfile.wav");
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->samplesPerChannel(), 5u * 44100u);
+  // What reached Yellow's audio output is that tone, sample for sample (to the 16-bit step).
+  const auto heard = read(fs::path(QUILLOP_ARTIFACT_DIR) / "chat_paid" / "yellow" / "heard.wav");
+  ASSERT_NE(heard, nullptr);
+  ASSERT_EQ(heard->channels, 1);
+  ASSERT_EQ(heard->frequency, 44100);
+  ASSERT_EQ(heard->samplesPerChannel(), 5u * 44100u);
+  std::size_t off = 0;
+  for (std::size_t n = 0; n < heard->samples.size(); ++n) {
+    const double tone = 0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(n) / 44100.0);
+    if (std::fabs(heard->samples[n] - tone) > 1.5 / 32768) ++off;
+  }
+  EXPECT_EQ(off, 0u) << "samples that are not the tone";
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ describe('coin rules', () => {
     assert.equal(await balance(t, p), 0);
   });
 
+  test("an emoji's price buys one emoji for the game server, used once; other spending buys none", async () => {
+    const p = await signUpPlayer(t);
+    const store = t.server.context.store;
+    const id = Number(p.id);
+    await coinChange(t, p, '-19');
+    await coinChange(t, p, '-21');
+    assert.equal(await store.useEmojiPurchase(id, t.clock.now), false);
+    await coinChange(t, p, '-20');
+    await coinChange(t, p, '-20');
+    const uses = await Promise.all([1, 2, 3].map(() => store.useEmojiPurchase(id, t.clock.now)));
+    assert.deepEqual(uses.filter(Boolean).length, 2, 'two purchases, two emojis, even at once');
+    assert.equal(await store.useEmojiPurchase(id, t.clock.now), false);
+    assert.equal(await balance(t, p), 2000 - 19 - 21 - 40);
+  });
+
   test('credits outside the rules, and changes for someone else, are refused', async () => {
     const p = await signUpPlayer(t);
     const other = await signUpPlayer(t);

@@ -20,8 +20,14 @@ describe('talking in a match', () => {
 
   const chat = (g: Gamer, imoji: string, message: string, game = gameId) =>
     g.client.emit('req_chat', { ...g.auth, user_id: g.id, game_id: game, message, from_name: 'Not My Name', imoji_id: imoji });
+  // A coin change through the backend, as the game's emoji purchase makes it.
+  const spend = async (g: Gamer, coins: number) => {
+    const answer = await t.call('UPDATE_USER_COINS', { user_id: g.id, txn_type: 'C', coins: String(-coins) }, g.token);
+    assert.equal(answer.body.status, '1', answer.text);
+  };
 
   test('chat and its control messages reach both players with the sender named, and nothing of the session', async () => {
+    await spend(ann, 20);
     const cases: [string, string][] = [
       ['-1', 'Good luck! 👍'],
       ['3', ''],
@@ -47,6 +53,41 @@ describe('talking in a match', () => {
     assert.equal((await outsider.client.next('res_chat')).status, '0');
     chat(ann, '-7', 'x');
     assert.equal((await ann.client.next('res_chat')).status, '0');
+    await bob.client.nothing('res_chat');
+  });
+
+  test('an emoji is relayed once for each purchase of its price, without a text', async () => {
+    chat(bob, '2', '');
+    assert.equal((await bob.client.next('res_chat')).status, '0', 'nothing bought');
+    await spend(bob, 19);
+    chat(bob, '2', '');
+    assert.equal((await bob.client.next('res_chat')).status, '0', 'not the price of an emoji');
+    await spend(bob, 20);
+    await spend(bob, 20);
+    for (const imoji of ['2', '11']) {
+      chat(bob, imoji, 'a text the emoji does not carry');
+      for (const g of [ann, bob]) {
+        const echo = await g.client.next('res_chat');
+        assert.equal(echo.status, '1');
+        assert.deepEqual([echo.result.imoji_id, echo.result.message], [imoji, '']);
+      }
+    }
+    chat(bob, '2', '');
+    assert.equal((await bob.client.next('res_chat')).status, '0', 'both purchases used');
+    await ann.client.nothing('res_chat');
+  });
+
+  test('a chat text is at most 80 characters and holds no control character', async () => {
+    const relayed = ['x'.repeat(80), '😀'.repeat(80), 'Olá, ça va? שלום مرحبا'];
+    const refused = ['x'.repeat(81), '😀'.repeat(81), 'bell\u0007', 'tab\tstop', 'next\u0085line', 'half \ud800 a pair'];
+    for (const message of relayed) {
+      chat(ann, '-1', message);
+      for (const g of [ann, bob]) assert.equal((await g.client.next('res_chat')).result.message, message);
+    }
+    for (const message of refused) {
+      chat(ann, '-1', message);
+      assert.equal((await ann.client.next('res_chat')).status, '0', JSON.stringify(message));
+    }
     await bob.client.nothing('res_chat');
   });
 

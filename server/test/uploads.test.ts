@@ -1,4 +1,4 @@
-// Voice messages: only a well-formed 16-bit PCM WAV of at most 1 MiB, from a caller whose session id
+// Voice messages: only a well-formed 16-bit PCM WAV of at most 1 MiB and 5.5 s, from a caller whose session id
 // matches the token, is stored under a generated name and served back.
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
@@ -46,6 +46,9 @@ describe('WAV check', () => {
     ['half a frame of data', mutated((w) => void w.writeUInt32LE(199, 40)), false],
     ['truncated header', makeWav(100).subarray(0, 30), false],
     ['over 1 MiB', makeWav(600_000), false],
+    ['5.5 s of 44.1 kHz mono: the margin', makeWav(5.5 * 44100), true],
+    ['a frame more than 5.5 s', makeWav(5.5 * 44100 + 1), false],
+    ['6 s of 8 kHz mono, small as it is', makeWav(6 * 8000, 8000), false],
     ['empty', Buffer.alloc(0), false],
   ];
   test('accepts only 16-bit PCM whose chunks fit the file', () => {
@@ -158,7 +161,8 @@ describe('limits on recordings', () => {
     const t = await startServer({ QUILLOP_DOWNLOADS_PER_ADDRESS: '2' });
     try {
       const p = await signUpPlayer(t);
-      const wav = makeWav(500_000);
+      // The longest recording at the highest rate: 5 s at 96 kHz, almost 1 MB.
+      const wav = makeWav(480_000, 96_000);
       const url = new URL((await upload(t, p, wav)).body.filename as string);
       // Three downloads asked for at once (pipelined on one connection, so all arrive together):
       // two are served, the third is refused while they run.

@@ -5,6 +5,7 @@ import { readReceipt, readRewardToken } from '../auth/signedProofs.js';
 import type { ServerContext } from '../context.js';
 import { storeRecording } from '../media/recordings.js';
 import { checkWav } from '../media/wav.js';
+import { EMOJI_PRICE, EMOJI_PURCHASE } from '../rules/chat.js';
 import { COIN_PACKS } from '../rules/coinPacks.js';
 import { XP_FOR } from '../rules/progress.js';
 import { MAX_COINS } from '../settings.js';
@@ -125,7 +126,9 @@ export async function updateUserCoins(ctx: ServerContext, request: FastifyReques
 
   let result: CoinChangeResult;
   if (coins < 0) {
-    result = await ctx.store.changeCoins(caller.account.id, { delta: coins, reason: 'spend' }, ctx.now());
+    // The emoji's price buys one emoji for the game server to relay (rules/chat.ts).
+    const reason = coins === -EMOJI_PRICE ? EMOJI_PURCHASE : 'spend';
+    result = await ctx.store.changeCoins(caller.account.id, { delta: coins, reason }, ctx.now());
   } else if (receipt !== undefined || rewardToken !== undefined) {
     // A proof is checked as such whatever the free-credits switch says: it pays once.
     const change =

@@ -4,6 +4,7 @@
 import { timingSafeEqual } from 'node:crypto';
 import { audioUrl } from '../api/records.js';
 import { recordingKept } from '../media/recordings.js';
+import { chatTextFault } from '../rules/chat.js';
 import { type Caller, type Hub, type Refusal, ownGame } from './hub.js';
 import { newCallPassword } from './seating.js';
 import { type Game, seatOf } from './state.js';
@@ -22,10 +23,15 @@ export async function chat(hub: Hub, caller: Caller, req: Record<string, string>
   if (typeof game === 'string') return game;
   const code = Number(req.imoji_id);
   if (code < LOWEST_CONTROL_CODE || code > MAX_EMOJI_ID) return 'no such emoji';
+  const fault = chatTextFault(req.message!);
+  if (fault !== null) return fault;
+  // An emoji is relayed only for a purchase of it that has not been used yet; it carries no text.
+  const emoji = code >= 0;
+  if (emoji && !(await hub.ctx.store.useEmojiPurchase(caller.userId, hub.ctx.now()))) return 'an emoji not paid for';
   hub.toGame(game.id, 'res_chat', {
     user_id: String(caller.userId),
     game_id: game.id,
-    message: req.message,
+    message: emoji ? '' : req.message,
     // The name the server knows, whatever the sender calls itself.
     from_name: seatOf(game, caller.userId)!.firstName,
     imoji_id: String(code),

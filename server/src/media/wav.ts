@@ -1,7 +1,10 @@
 // Checks an uploaded voice message before it is stored: a RIFF WAVE file of 16-bit PCM whose chunks
-// fit the file exactly. Anything else is refused, so the server only ever serves back real audio.
+// fit the file exactly, and no longer than a recording can be. Anything else is refused, so the server
+// only ever serves back real voice messages.
 
 export const MAX_WAV_BYTES = 1024 * 1024;
+/** The game records 5 seconds; half a second more is allowed for other recorders' rounding. */
+export const MAX_RECORDING_SECONDS = 5.5;
 
 export interface WavInfo {
   channels: number;
@@ -51,5 +54,8 @@ export function checkWav(file: Buffer): WavCheck {
   }
   if (at !== file.length) return { ok: false, reason: 'trailing bytes after the last chunk' };
   if (format === null || dataBytes === null) return { ok: false, reason: 'format or data chunk missing' };
+  if (dataBytes / (format.sampleRate * format.blockAlign) > MAX_RECORDING_SECONDS) {
+    return { ok: false, reason: `longer than ${MAX_RECORDING_SECONDS} seconds` };
+  }
   return { ok: true, info: { channels: format.channels, sampleRate: format.sampleRate, dataBytes } };
 }

@@ -6,6 +6,7 @@
 // finds done. The server creates and migrates the schema itself, one process at a time (an advisory
 // lock), and the schema_version table counts the steps applied.
 import pg from 'pg';
+import { EMOJI_PURCHASE, EMOJI_SENT } from '../rules/chat.js';
 import { Unavailable, postgresGone } from '../shared/unavailable.js';
 import { type AccountRow, RESULT_COLUMNS, toAccount } from './accountRows.js';
 import type {
@@ -655,6 +656,22 @@ export class PgStore implements Store {
       if (done) refunded += 1;
     }
     return refunded;
+  }
+
+  async useEmojiPurchase(accountId: number, now: number): Promise<boolean> {
+    return this.tx(async (c) => {
+      // The account's row is locked, so two emojis sent at once use two purchases.
+      if ((await this.account(accountId, c, true)) === null) return false;
+      const counts = await this.row<{ bought: number; used: number }>(
+        `SELECT (SELECT COUNT(*) FROM coin_ledger WHERE account_id = $1 AND reason = $2)::int AS bought,
+                (SELECT COUNT(*) FROM reward_claims WHERE account_id = $1 AND kind = $3)::int AS used`,
+        [accountId, EMOJI_PURCHASE, EMOJI_SENT],
+        c,
+      );
+      if (counts === undefined || counts.used >= counts.bought) return false;
+      await this.claim(c, accountId, EMOJI_SENT, now);
+      return true;
+    });
   }
 
   async lastClaim(accountId: number, kind: string): Promise<number | null> {

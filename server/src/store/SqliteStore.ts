@@ -2,6 +2,7 @@
 // the database's write lock at their start, so two processes sharing the file serialise their coin
 // changes instead of overwriting each other.
 import Database from 'better-sqlite3';
+import { EMOJI_PURCHASE, EMOJI_SENT } from '../rules/chat.js';
 import type {
   Account,
   DiceAudit,
@@ -585,6 +586,22 @@ export class SqliteStore implements Store {
         this.closeMatch(id, 'refunded', now);
       }
       return open.length;
+    });
+  }
+
+  async useEmojiPurchase(accountId: number, now: number): Promise<boolean> {
+    return this.write(() => {
+      const { bought } = this.sql('SELECT COUNT(*) AS bought FROM coin_ledger WHERE account_id = ? AND reason = ?').get(
+        accountId,
+        EMOJI_PURCHASE,
+      ) as { bought: number };
+      const { used } = this.sql('SELECT COUNT(*) AS used FROM reward_claims WHERE account_id = ? AND kind = ?').get(
+        accountId,
+        EMOJI_SENT,
+      ) as { used: number };
+      if (used >= bought) return false;
+      this.claim(accountId, EMOJI_SENT, now);
+      return true;
     });
   }
 

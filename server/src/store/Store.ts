@@ -183,6 +183,11 @@ export interface Store {
 
   changeCoins(accountId: number, change: CoinChange, now: number): Promise<CoinChangeResult>;
   recordMatch(accountId: number, result: MatchResult, now: number): Promise<MatchResultOutcome | null>;
+  /**
+   * Uses one of the account's emoji purchases (coin changes of the reason EMOJI_PURCHASE) not used
+   * yet, marking it used with a claim of the kind EMOJI_SENT; false when every purchase was used.
+   */
+  useEmojiPurchase(accountId: number, now: number): Promise<boolean>;
   /** Time of the latest claim of that kind, or null. */
   lastClaim(accountId: number, kind: string): Promise<number | null>;
   weeklyLeaderboard(since: number, limit: number): Promise<LeaderboardRow[]>;

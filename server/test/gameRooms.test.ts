@@ -50,8 +50,8 @@ describe('private rooms', () => {
       },
     );
 
-    // A code is read aloud: typed in lower case with spaces around, it still finds the room.
-    joinRoom(joe!, ` ${code.toLowerCase()} `, 'G');
+    // A code is read aloud: typed in lower case, in two groups, with spaces around, it still finds the room.
+    joinRoom(joe!, ` ${code.slice(0, 3).toLowerCase()} - ${code.slice(3).toLowerCase()} `, 'G');
     for (const g of [host!, joe!]) {
       const joined = await g.client.next('res_join_private_table');
       assert.deepEqual(
@@ -128,7 +128,8 @@ describe('private rooms', () => {
     const guesser = players[4]!;
     for (const guess of ['AAAAAA', 'BBBBBB', 'CCCCCC']) {
       joinRoom(guesser, guess);
-      assert.equal((await guesser.client.next('res_join_private_table')).status, '0');
+      const refused = await guesser.client.next('res_join_private_table');
+      assert.deepEqual([refused.status, refused.result.message], ['0', 'room not found']);
     }
     // Over the limit even a real code is refused, until the minute has passed.
     const open = await createRoom(await gamer(t, 'Other'));
@@ -226,5 +227,37 @@ describe('buddies and challenges', () => {
     // A challenge answered once is gone: answering again joins nothing.
     accept();
     assert.equal((await bob!.client.next('res_accept_challange')).result.game_status, 'closed');
+  });
+
+  test("nobody answers a challenge that is not theirs", async () => {
+    const [ann, bob, cat] = await Promise.all(['Ann', 'Bob', 'Cat'].map((n) => gamer(t, n)));
+    const store = t.server.context.store;
+    await store.requestBuddy(Number(ann!.id), Number(bob!.id), t.clock.now);
+    await store.answerBuddyRequest(Number(ann!.id), Number(bob!.id), true, t.clock.now);
+    const code = (await createRoom(ann!, { entry_fee: '500' })).result.game_code;
+    ann!.client.emit('req_challange_request', { ...ann!.auth, friend_id: bob!.id, game_code: code, user_id: ann!.id });
+    await bob!.client.next('res_challange_request');
+
+    const answer = (g: Gamer, to: string) =>
+      g.client.emit('req_accept_challange', {
+        ...g.auth,
+        from_user_id: ann!.id,
+        to_user_id: to,
+        request_status: 'A',
+        game_code: code,
+      });
+    // Cat answers in Bob's name: refused, with no answer at all.
+    answer(cat!, bob!.id);
+    await Promise.all([cat!.client.nothing('res_accept_challange'), bob!.client.nothing('res_accept_challange')]);
+    // Cat answers in her own name: she holds no such challenge, so nothing opens for her.
+    answer(cat!, cat!.id);
+    assert.deepEqual((await cat!.client.next('res_accept_challange')).result, {
+      game_status: 'closed',
+      game_code: code,
+      requests: [],
+    });
+    // Bob's challenge is still his to accept.
+    answer(bob!, bob!.id);
+    assert.equal((await bob!.client.next('res_accept_challange')).result.game_status, 'open');
   });
 });

@@ -197,9 +197,9 @@ export async function joinRoom(
   const game = await hub.state.roomByCode(normaliseRoomCode(req.game_code!));
   if (game === undefined) {
     await codeAttempts.fail(account.id);
-    return 'no room with that code';
+    return 'room not found';
   }
-  if (game.phase !== 'waiting') return 'the match of that room has started';
+  if (game.phase !== 'waiting') return 'the match of that room has started already';
   if (game.seats.some((s) => s.userId === account.id)) {
     hub.toGame(game.id, 'res_join_private_table', roomResult(game));
     return;

@@ -41,9 +41,12 @@ export function newRoomCode(): string {
   return code;
 }
 
-/** How a typed code is compared: case and surrounding spaces do not matter. */
+/**
+ * How a typed code is compared: a code read aloud is typed in any case, in groups or not, so case,
+ * spaces and dashes do not matter; every other character must match exactly.
+ */
 export function normaliseRoomCode(typed: string): string {
-  return typed.trim().toUpperCase();
+  return typed.replace(/[\s-]/g, '').toUpperCase();
 }
 
 /** Game ids also name the match's voice channel, so they are random rather than counted. */

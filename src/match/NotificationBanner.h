@@ -1,37 +1,12 @@
 #pragma once
-// A banner of the online gameplay screen that shows one text for a few seconds: a new text replaces the
-// shown one and starts the seconds again. The connection banner warns that the game server is slow to
-// answer; the leave banner says that an opponent left. They are twins, told apart by their callers.
+// The two banners of the online gameplay screen: the connection banner warns that the game server is
+// slow to answer; the leave banner says that an opponent left.
 
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/MonoBehaviour.h"
-#include "engine/ui/Text.h"
+#include "shell/NotificationBanner.h"
 
 namespace qp {
-
-class NotificationBanner : public MonoBehaviour {
- public:
-  static constexpr double kShowSeconds = 3;
-
-  Ref<Text> notificationText;
-  std::string openTrigger = "Open";
-  std::string closeTrigger = "Close";
-  Ref<Animator> animController;
-  std::string notificationMsg;
-
-  bool IsOpen() const { return animController && animController->currentState() == "Shown"; }
-
- protected:
-  NotificationBanner();
-  void Awake() override;
-  void Display(const std::string& msg);
-
- private:
-  Routine CloseAfterDelay();
-  void Fire(const std::string& trigger);
-};
 
 class ConnectionNotificationController : public NotificationBanner {
  public:

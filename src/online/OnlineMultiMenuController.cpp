@@ -1,6 +1,5 @@
 #include "online/OnlineMultiMenuController.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -60,24 +59,13 @@ void OnlineMultiMenuController::SelectFourPlayers() {
 }
 
 void OnlineMultiMenuController::LeftArrowButtonClicked() {
-  shell::ClickSound();
-  currentEntryFeeIndex = std::max(0, currentEntryFeeIndex - 1);
-  EnableDisableArrowBttn();
+  StepFee(-1);
   ShowWinEntryFeeTxt(currentEntryFeeIndex);
 }
 
 void OnlineMultiMenuController::RightArrowClicked() {
-  shell::ClickSound();
-  const int last = static_cast<int>(entryFeeArray.size()) - 1;
-  currentEntryFeeIndex = std::max(0, std::min(last, currentEntryFeeIndex + 1));
-  EnableDisableArrowBttn();
+  StepFee(+1);
   ShowWinEntryFeeTxt(currentEntryFeeIndex);
-}
-
-void OnlineMultiMenuController::EnableDisableArrowBttn() {
-  const int last = static_cast<int>(entryFeeArray.size()) - 1;
-  if (leftBttn) leftBttn->interactable = currentEntryFeeIndex > 0;
-  if (rightBttn) rightBttn->interactable = currentEntryFeeIndex < last;
 }
 
 void OnlineMultiMenuController::ShowWinEntryFeeTxt(int currentIndex) {

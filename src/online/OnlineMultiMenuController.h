@@ -15,11 +15,12 @@
 #include "engine/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "shell/FeeChoice.h"
 #include "shell/TokenCarousel.h"
 
 namespace qp {
 
-class OnlineMultiMenuController : public MonoBehaviour, public widgets::TokenCarousel {
+class OnlineMultiMenuController : public MonoBehaviour, public widgets::TokenCarousel, public widgets::FeeChoice {
  public:
   static constexpr const char* kNotEnoughCoins = "Sorry, not enough coins !";
   static constexpr const char* kNoConnection = "Please check your internet connection!";
@@ -29,15 +30,10 @@ class OnlineMultiMenuController : public MonoBehaviour, public widgets::TokenCar
   Ref<Button> TwoPlayerButton;
   Ref<Button> FourPlayerButton;
   Ref<RectTransform> selectionIndicator;
-  // The fees offered, smallest first; the menu expects at least one.
-  std::vector<int> entryFeeArray = {100, 500, 1000, 5000};
   Ref<Text> entryFeeText;
   Ref<Text> winAmountText;
-  Ref<Button> leftBttn;
-  Ref<Button> rightBttn;
   Ref<Animator> animController;
   int selectedNumPlayers = 2;
-  int currentEntryFeeIndex = 0;
 
   void ShowMenu();
   void CloseMenu();
@@ -51,8 +47,6 @@ class OnlineMultiMenuController : public MonoBehaviour, public widgets::TokenCar
   void ShowWinEntryFeeTxt(int currentIndex);
   // The prize of a table at this fee: the whole pot.
   long long CalculateWinValue(int amount) const;
-  // Each arrow usable while there is a fee on its side.
-  void EnableDisableArrowBttn();
 
  protected:
   void Start() override;

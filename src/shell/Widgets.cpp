@@ -138,4 +138,18 @@ Image* ProgressBar(Transform* parent, const std::string& name, Rect rect, Color 
   return image;
 }
 
+FeeStepper BuildFeeStepper(Transform* parent, const std::string& name, Rect rect) {
+  GameObject* track = Panel(parent, name, rect, theme::kDivider, rect.height / 2);
+  Transform* t = track->transform();
+  const float arrow = rect.height - 20;
+  auto button = [&](const char* part, const char* glyph, float x) {
+    return TextButton(t, part, glyph, {x, 10, arrow, arrow}, theme::kSecondary, theme::kTextOnDark, theme::kHeadingSize);
+  };
+  FeeStepper stepper{button("LeftButton", "\u25C0", 10), button("RightButton", "\u25B6", rect.width - 10 - arrow), nullptr};
+  Coin(t, {rect.width / 2 - 130, (rect.height - 56) / 2, 56, 56});
+  stepper.amount = Label(t, "Amount", "", {rect.width / 2 - 60, 0, 240, rect.height}, theme::kHeadingSize, theme::kText,
+                         TextAnchor::MiddleLeft, true);
+  return stepper;
+}
+
 }  // namespace qp::widgets

@@ -47,5 +47,13 @@ void Coin(Transform* parent, Rect rect);
 Image* PictureFrame(Transform* parent, const std::string& name, Rect rect, Color frameColor);
 // A rounded track with a horizontal fill (child "Fill", empty at first). Returns the fill.
 Image* ProgressBar(Transform* parent, const std::string& name, Rect rect, Color track);
+// An entry fee stepped with two arrows ("LeftButton", "RightButton") around a coin and the amount
+// ("Amount"), on a rounded track about 120 units high.
+struct FeeStepper {
+  Button* left;
+  Button* right;
+  Text* amount;
+};
+FeeStepper BuildFeeStepper(Transform* parent, const std::string& name, Rect rect);
 
 }  // namespace qp::widgets

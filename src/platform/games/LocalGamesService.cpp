@@ -1,12 +1,10 @@
 #include "platform/games/LocalGamesService.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 
 #include "engine/Debug.h"
+#include "engine/FileReplace.h"
 #include "platform/games/GamesScreens.h"
 
 namespace qp {
@@ -122,11 +120,9 @@ int LocalGamesService::ReportCount(const std::string& achievementId) const {
 
 void LocalGamesService::Load() {
   if (file_.empty()) return;
-  std::ifstream in(file_);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const std::optional<std::string> text = ReadWholeFile(file_);
+  if (!text) return;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
     Debug::LogWarning("LocalGamesService -> Load -> Not a record of the games service, starting afresh (" +
                       file_.string() + ")");
@@ -159,20 +155,8 @@ void LocalGamesService::Save() const {
       doc["leaderboards"][board][playerId] = {{"name", standing.playerName}, {"score", standing.score}};
     }
   }
-  // Written to a temporary file and renamed over the old one, so a crash never leaves half a record.
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  const std::filesystem::path temp = file_.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump(2);
-    if (!out) {
-      Debug::LogWarning("LocalGamesService -> Save -> Could not write " + temp.string());
-      return;
-    }
-  }
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) Debug::LogWarning("LocalGamesService -> Save -> Could not replace " + file_.string() + ": " + ec.message());
+  std::string error;
+  if (!ReplaceFile(file_, doc.dump(2), &error)) Debug::LogWarning("LocalGamesService -> Save -> " + error);
 }
 
 }  // namespace qp

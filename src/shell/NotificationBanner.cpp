@@ -1,4 +1,4 @@
-#include "match/NotificationBanner.h"
+#include "shell/NotificationBanner.h"
 
 #include "engine/GameObject.h"
 
@@ -30,7 +30,7 @@ void NotificationBanner::Display(const std::string& msg) {
 }
 
 Routine NotificationBanner::CloseAfterDelay() {
-  co_await WaitForSeconds(kShowSeconds);
+  co_await WaitForSeconds(showSeconds);
   Fire(closeTrigger);
 }
 

@@ -296,6 +296,23 @@ bool ScriptRunner::Execute(const std::string& command, const std::string& rest, 
     if (!std::ofstream(options_.outputDir / rest)) return *why = "could not write " + rest, false;
     return true;
   }
+  if (command == "signal-text") {
+    bool found = false;
+    const std::string shown = TextAt(second, &found);
+    if (first.empty() || !found) return *why = "needs NAME and the PATH of a text", false;
+    std::ofstream out(options_.outputDir / first);
+    if (!(out << shown << '\n')) return *why = "could not write " + first, false;
+    return true;
+  }
+  if (command == "type-file") {
+    std::ifstream in(options_.outputDir / second);
+    std::string line;
+    if (!std::getline(in, line)) return *why = "no text in " + second, false;
+    if (!engine_.eventSystem().Press(first, why)) return false;
+    engine_.input().QueueText(line);
+    Frame();
+    return true;
+  }
   if (command == "wait-file") {
     double limit = 60;
     if (first.empty() || (!second.empty() && !ParseSeconds(second, &limit))) return *why = "needs NAME [SECONDS]", false;

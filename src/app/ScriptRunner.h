@@ -25,8 +25,11 @@
 //   include FILE                       run the lines of another script (relative to this one's folder)
 //   signal NAME                        create the empty file NAME in the output folder, for a test that
 //                                      drives several games and waits for this one to reach a point
+//   signal-text NAME PATH              write the text the object shows into the file NAME, for the test
+//                                      to hand on (a room code another game types)
 //   wait-file NAME [SECONDS]           run until the file NAME exists in the output folder (a test's
 //                                      go-ahead; default at most 60 s)
+//   type-file PATH NAME                tap a text field and type the first line of the file NAME
 //
 // A failing command stops the script with its line number and the reason.
 

@@ -2,6 +2,7 @@
 
 #include "backend/Configuration.h"
 #include "backend/Database.h"
+#include "backend/FacebookController.h"
 #include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
 #include "backend/LoginPage.h"
@@ -31,6 +32,7 @@ void EnsureKeptObjects(Engine& engine) {
   }
   Database::Ensure();
   GPlayServicesManager::Ensure(engine);
+  FacebookController::Ensure(engine);
   if (!LoginDataManager::reference) {
     // Made before the page, so it has loaded the remembered login when the page starts.
     GameObject* object = GameObject::Create("LoginDataManager");
@@ -113,7 +115,7 @@ void BuildLoginScene(Engine& engine) {
           620, {1000, 80});
 
   const float width = 920, height = 1000;
-  GameObject* panel = Centred(Panel(root, "LoginPanel", {0, 0, width, height}), -110, {width, height});
+  GameObject* panel = Centred(Panel(root, "LoginPanel", {0, 0, width, height}), -50, {width, height});
   const float field = width - 2 * kInset;
   auto* page = panel->AddComponent<LoginPage>();
   panel->AddComponent<Validate>();
@@ -134,10 +136,19 @@ void BuildLoginScene(Engine& engine) {
                                 theme::kPanelDark, theme::kTextOnDark),
                      page, &LoginPage::ShowSignUpPanel);
 
+  // The social login: the remembered social player comes back through it too.
+  Button* social = TextButton(root, "FacebookButton", "f   LOG IN WITH FACEBOOK", {0, 0, width, theme::kButtonHeight},
+                              theme::kSecondary, theme::kTextOnDark);
+  Centred(social->gameObject(), -640, {width, theme::kButtonHeight});
+  page->facebookLogin = [] {
+    if (FacebookController::Instance) FacebookController::Instance->FBLogin();
+  };
+  OnClick<LoginPage>(social, page, &LoginPage::FacebookLoginButtonClick);
+
   // The games-service sign-in: the service only, never the game's own login.
   Button* games = TextButton(root, "GamesSignInButton", "\u25B6  SIGN IN TO GAMES", {0, 0, width, theme::kButtonHeight},
                              theme::kPanelDark, theme::kTextOnDark);
-  Centred(games->gameObject(), -760, {width, theme::kButtonHeight});
+  Centred(games->gameObject(), -790, {width, theme::kButtonHeight});
   Ref<Text> gamesText(widgets::ButtonLabel(games));
   page->googleSignIn = [gamesText] {
     page::ClickSound();

@@ -16,6 +16,8 @@
 #include "economy/SpinWheel.h"
 #include "engine/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "lobby/BuddyMenuController.h"
+#include "lobby/FriendsScreens.h"
 #include "lobby/MenuActions.h"
 #include "lobby/MenuPage.h"
 #include "lobby/OfflineMenuController.h"
@@ -29,8 +31,7 @@
 #include "match/MatchArt.h"
 #include "online/MatchMakingPanelController.h"
 #include "online/OnlineMultiMenuController.h"
-#include "platform/device/Device.h"
-#include "platform/social/LocalSocialLogin.h"
+#include "online/OnlineVFriendsMenuController.h"
 #include "shell/Call.h"
 #include "shell/ChoiceTrack.h"
 #include "shell/GLog.h"
@@ -61,14 +62,6 @@ constexpr float kInset = widgets::kCardInset;
 constexpr float kContent = widgets::kCardContent;
 constexpr std::array<const char*, 4> kColorNames = {"Red", "Blue", "Green", "Yellow"};
 
-// A menu button of a screen that comes with later work.
-void OpensLaterScreen(Button* button) {
-  button->onClick.AddListener([] {
-    lobby::ClickSound();
-    DevMsgUtility::ShowDevMsg();
-  });
-}
-
 // The two- or four-player choice of a set-up menu, its caption above it and its bottom at `y`.
 template <class T>
 void TwoOrFourPlayers(Transform* c, float y, T* menu, Ref<T> self) {
@@ -96,17 +89,7 @@ void EnsureKeptObjects(Engine& engine) {
   if (!GameManager::reference) BuildMatchObjects(engine);
   GPlayServicesManager::Ensure(engine);
   economy::EnsureKeptObjects(engine);
-  Services& services = engine.services();
-  if (!services.Get<SocialLogin>()) {
-    const Settings* settings = services.Get<Settings>();
-    Device* device = services.Get<Device>();
-    SocialLogin::Profile player;
-    player.id = "local." + (device ? device->DeviceUniqueIdentifier() : std::string("player"));
-    player.firstName = "Local";
-    player.lastName = "Player";
-    services.Provide<SocialLogin>(
-        std::make_shared<LocalSocialLogin>(settings ? settings->Get("socialKey") : std::string(), player));
-  }
+  lobby::EnsureFriendsObjects(engine);
 }
 
 class Builder {
@@ -149,8 +132,8 @@ void Builder::Build() {
                                "\u263A", "PASS & PLAY", "2 to 4 players, one device");
   Button* onlineButton = Tile(root, "OnlineButton", {50, 480, 470, 360}, theme::kPrimary, theme::kPrimaryText,
                               "\u265B", "PLAY ONLINE", "Tables for 2 or 4 players");
-  OpensLaterScreen(Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark, "\u2302",
-                        "PRIVATE ROOM", "Invite friends with a code"));
+  Button* privateRoomButton = Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark,
+                                   "\u2302", "PRIVATE ROOM", "Invite friends with a code");
   const std::map<std::string, Button*> dock = Dock(root);
 
   ProfileMenuController* profile = Profile(root);
@@ -159,12 +142,19 @@ void Builder::Build() {
   OfflineMenuController* offline = Offline(root);
   OnlineMultiMenuController* online = Online(root);
   MatchMaking(root);
+  OnlineVFriendsMenuController* privateRoom = lobby::BuildPrivateRoomMenu(root);
+  lobby::BuildPrivateRoomPanel(root);
+  BuddyMenuController* buddies = lobby::BuildBuddyMenu(root);
+  menu->buddyMenu = buddies;
   CoinScreens(root, menu, dock);
   QuitPopup(root, menu);
 
   pvmButton->onClick.AddListener(Call<PvMMenuController>(pvm, &PvMMenuController::ShowMenu));
   offlineButton->onClick.AddListener(Call<OfflineMenuController>(offline, &OfflineMenuController::ShowMenu));
   onlineButton->onClick.AddListener(Call<OnlineMultiMenuController>(online, &OnlineMultiMenuController::ShowMenu));
+  privateRoomButton->onClick.AddListener(
+      Call<OnlineVFriendsMenuController>(privateRoom, &OnlineVFriendsMenuController::ShowMenu));
+  dock.at("BuddiesButton")->onClick.AddListener(Call<BuddyMenuController>(buddies, &BuddyMenuController::ShowMenu));
   Transform* bar = root->Find("TopBar");
   bar->Find("SettingsButton")->gameObject()->GetComponent<Button>()->onClick.AddListener(
       Call<SettingsMenuController>(settings, &SettingsMenuController::ShowMenu));
@@ -257,7 +247,6 @@ std::map<std::string, Button*> Builder::Dock(Transform* root) {
     Label(dock->transform(), std::string(kEntries[i].name) + "Label", kEntries[i].label, {x, 30, slot, 60}, 26,
           theme::kTextOnDark);
   }
-  OpensLaterScreen(buttons["BuddiesButton"]);
   return buttons;
 }
 
@@ -543,19 +532,12 @@ OnlineMultiMenuController* Builder::Online(Transform* root) {
   ColourCarousel(c, 650, art_, online, self);
 
   Caption(c, "FeeCaption", "ENTRY FEE", {kInset, 580, kContent, 60});
-  GameObject* fee = Panel(c, "EntryFee", {kInset, 440, kContent, theme::kButtonHeight}, theme::kDivider,
-                          theme::kButtonHeight / 2);
-  Transform* f = fee->transform();
-  auto arrow = [&](const char* name, const char* glyph, float x) {
-    return TextButton(f, name, glyph, {x, 10, 100, 100}, theme::kSecondary, theme::kTextOnDark, theme::kHeadingSize);
-  };
-  online->leftBttn = arrow("LeftButton", "\u25C0", 10);
-  online->rightBttn = arrow("RightButton", "\u25B6", kContent - 110);
+  widgets::FeeStepper fee = widgets::BuildFeeStepper(c, "EntryFee", {kInset, 440, kContent, theme::kButtonHeight});
+  online->leftBttn = fee.left;
+  online->rightBttn = fee.right;
+  online->entryFeeText = fee.amount;
   online->leftBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::LeftArrowButtonClicked));
   online->rightBttn->onClick.AddListener(Call(self, &OnlineMultiMenuController::RightArrowClicked));
-  widgets::Coin(f, {kContent / 2 - 130, 32, 56, 56});
-  online->entryFeeText = Label(f, "Amount", "", {kContent / 2 - 60, 0, 240, theme::kButtonHeight}, theme::kHeadingSize,
-                               theme::kText, TextAnchor::MiddleLeft, true);
 
   // What the table plays for: the whole pot goes to the winner.
   GameObject* prize = Panel(c, "Prize", {kInset, 280, kContent, 110}, theme::kGreenDark, 55);

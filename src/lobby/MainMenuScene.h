@@ -6,8 +6,9 @@
 // machine, the games-service manager, the economy's kept objects and the local stand-ins of the
 // outside services are made here when no earlier scene or the game made them. The public-table menu
 // and its matchmaking panel are here too (the panel is the game-server client's matchmaking target
-// while the scene lasts). Buttons of screens that come with later work (private rooms, buddies) show
-// "This feature is under development".
+// while the scene lasts), and the screens of playing with friends (lobby/FriendsScreens.h: the
+// private-room menu and its room panel, the buddy menu) behind the private-room tile and the dock's
+// Buddies button.
 //
 // Object paths of the controls (under MainMenuCanvas/):
 //   TopBar/ProfileButton (its Picture), TopBar/UserName, TopBar/Coins/CoinValue, TopBar/Coins/AddCoinsButton,

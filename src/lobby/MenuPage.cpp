@@ -14,6 +14,7 @@
 #include "economy/VideoAdsManager.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
+#include "lobby/BuddyMenuController.h"
 #include "lobby/MenuActions.h"
 #include "online/SocketManager.h"
 #include "shell/GLog.h"
@@ -204,6 +205,10 @@ void MenuPage::SpinWheelCloseButtonClick() {
 void MenuPage::DeactivateFooterGameobj() {
   if (spinWheelFooterTxt) spinWheelFooterTxt->SetActive(false);
   if (spinWheelTxtObj) spinWheelTxtObj->SetActive(true);
+}
+
+void MenuPage::CloseBuddyMenu() {
+  if (buddyMenu) buddyMenu->CloseMenu();
 }
 
 void MenuPage::QuitGameButton() { engine().application().Quit(); }

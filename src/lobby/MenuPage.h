@@ -20,6 +20,8 @@
 
 namespace qp {
 
+class BuddyMenuController;
+
 class MenuPage : public MonoBehaviour {
  public:
   static InstanceField<MenuPage> reference;
@@ -39,6 +41,7 @@ class MenuPage : public MonoBehaviour {
   Ref<Text> spinWheelTimertxt;
   Ref<GameObject> spinWheelFooterTxt;
   Ref<GameObject> spinWheelTxtObj;
+  Ref<BuddyMenuController> buddyMenu;
 
   MenuPage();
 
@@ -58,6 +61,7 @@ class MenuPage : public MonoBehaviour {
   void SpinWheelCloseButtonClick();
   // After a reported spin: the waiting time instead of the footer line.
   void DeactivateFooterGameobj();
+  void CloseBuddyMenu();
   void QuitGameButton();
   void CloseQuitPopupButton();
   void ResizeQuitPopup(bool isAdAvailable);

@@ -1,28 +1,18 @@
 #include "lobby/SettingsMenuController.h"
 
-#include <optional>
-
-#include "backend/Answer.h"
-#include "backend/ApiAnswers.h"
-#include "backend/ApiRequests.h"
 #include "backend/Database.h"
-#include "backend/ErrorCode.h"
+#include "backend/FacebookController.h"
 #include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
 #include "backend/ServerLogout.h"
-#include "economy/MissionDataManager.h"
 #include "engine/Engine.h"
 #include "lobby/MenuActions.h"
-#include "shell/GLog.h"
 #include "shell/SceneManagement.h"
-#include "shell/Settings.h"
 #include "shell/SoundManager.h"
 #include "shell/TabSlider.h"
 
 namespace qp {
 
-using GWebUtility::Response;
-using GWebUtility::Web;
 using Key = Database::Key;
 using LoginType = LoginDataManager::LoginType;
 
@@ -49,13 +39,6 @@ void SetText(const Ref<Text>& text, const char* value) {
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
-}
-
-std::optional<std::string> JoinedFriendIds(const std::vector<std::string>& ids) {
-  if (ids.empty()) return std::nullopt;
-  std::string csv;
-  for (const std::string& id : ids) csv += (csv.empty() ? "" : ",") + id;
-  return csv;
 }
 
 }  // namespace
@@ -196,66 +179,13 @@ void SettingsMenuController::ControlNonSocialButton() {
 }
 
 void SettingsMenuController::FacebookLogin() {
-  lobby::ClickSound();
-  SocialLogin* social = engine().services().Get<SocialLogin>();
-  if (!social) {
-    Debug::LogError("SettingsMenuController -> FacebookLogin -> No social login service");
-    return;
-  }
-  Ref<SettingsMenuController> self(this);
-  social->LogIn({"public_profile", "email", "user_friends"}, [self](const SocialLogin::LoginResult& result) {
-    Debug::Log("The Result.........." + result.rawResult);
-    if (!result.loggedIn) {
-      Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
-      return;
-    }
-    if (self) self->FacebookConnect(result);
-  });
-}
-
-void SettingsMenuController::FacebookConnect(const SocialLogin::LoginResult& login) {
-  lobby::ShowLoading();
-  const std::optional<std::string> friendIds = JoinedFriendIds(login.profile.friendIds);
-  Debug::Log(friendIds ? "FacebookConnect->Friend IDs CSV is NOT NULL" : "FacebookConnect->Friend IDs CSV is NULL");
-  const Settings* settings = engine().services().Get<Settings>();
-  const std::string unregistered = settings ? settings->Get("unregisteredPhoneNumber", "0000000000") : "0000000000";
-  auto fail = [](Web& web, const Response& response) {
-    lobby::HideLoading();
-    GLog::Log("Failure................" + response.GetText());
-    lobby::Alert("Facebook Login Failure");
-    web.Close();
-  };
-  api::ConnectFb(login.profile.id, friendIds, login.proof)
-      ->SetOnSuccessDelegate([fail, unregistered](Web& web, const Response& response) {
-        GLog::Log("Success................");
-        const Answer answer = Answer::Parse(response.GetText());
-        // The answer carries the new session: an answer without one must not overwrite the old.
-        if (answer.status() != ErrorCode::SUCCESS_CODE) {
-          fail(web, response);
-          return;
-        }
-        lobby::HideLoading();
-        const std::vector<api::Mission> missions = api::StoreAccountRecord(answer, api::RecordVariant::Facebook, unregistered);
-        if (MissionDataManager::reference) {
-          for (const api::Mission& mission : missions) MissionDataManager::reference->SetMissionData(mission.title, mission.value);
-        }
-        Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "1");
-        lobby::Alert("Facebook account connected");
-        web.Close();
-      })
-      .SetOnFailureDelegate(fail)
-      .Connect(false);
+  if (FacebookController::Instance) FacebookController::Instance->FBLogin();
 }
 
 void SettingsMenuController::FacebookLogout() {
-  lobby::ClickSound();
-  if (SocialLogin* social = engine().services().Get<SocialLogin>()) social->LogOut();
-  Database& db = Database::Ensure();
-  db.PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
-  db.PutString(Key::IS_ALREADY_LOGIN, "0");
-  backend::LogOutOfServer(engine());
-  if (LoginDataManager::reference) LoginDataManager::reference->SetLogout();
+  if (FacebookController::Instance) FacebookController::Instance->FBLogout();
   LoadLoginScene(engine());
+  Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "0");
 }
 
 void SettingsMenuController::GoogleLogin() {

@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "platform/social/SocialLogin.h"
 
 namespace qp {
 
@@ -54,8 +53,8 @@ class SettingsMenuController : public MonoBehaviour {
   void ControlMusicTab();
   void SoundTabButtonPress(int index);
   void MusicTabButtonPress(int index);
-  // Logs in with the social layer and attaches the social account to the player's account
-  // (CONNECT_FB); the remembered login stays as it is.
+  // The social login (FacebookController): for an e-mail player it attaches the social account to
+  // theirs (CONNECT_FB), and the remembered login stays as it is.
   void FacebookLogin();
   void FacebookLogout();
   void GoogleLogin();
@@ -87,7 +86,6 @@ class SettingsMenuController : public MonoBehaviour {
   void ControlGoogleButton();
   void ControlNonSocialButton();
   void DatabaseData();
-  void FacebookConnect(const SocialLogin::LoginResult& login);
   void SetUpAccountButtons();
 
   bool settingUp_ = false;

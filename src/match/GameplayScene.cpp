@@ -632,8 +632,14 @@ PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
                  TextAnchor::MiddleLeft);
   details->pXPText = widgets::Label(card->transform(), "XP", "", {360, 210, 480, 70}, theme::kBodySize, theme::kText,
                                     TextAnchor::MiddleRight, true);
-  Button* close = widgets::TextButton(card->transform(), "Close", "Close", {(kW - 180) / 2 - 200, 50, 400,
-                                                                             theme::kButtonHeight});
+  // Online, another player can be asked to be a buddy; the button stays hidden for anyone else.
+  Button* buddy = widgets::TextButton(card->transform(), "BuddyRequest", "\u263A ADD BUDDY",
+                                      {50, 50, (kW - 180) / 2 - 70, theme::kButtonHeight}, theme::kSecondary,
+                                      theme::kTextOnDark);
+  buddy->onClick.AddListener([details] { details->BuddyRequestButton(); });
+  details->buddyRequestButton = buddy->gameObject();
+  Button* close = widgets::TextButton(card->transform(), "Close", "Close", {(kW - 180) / 2 + 20, 50,
+                                                                           (kW - 180) / 2 - 70, theme::kButtonHeight});
   close->onClick.AddListener([details] { details->ClosePlayerDetailsPanel(); });
   return details;
 }

@@ -1,5 +1,10 @@
 #include "match/PlayerDetailsPanelController.h"
 
+#include "backend/Database.h"
+#include "match/GameManager.h"
+#include "online/SocketManager.h"
+#include "shell/ShellCalls.h"
+
 namespace qp {
 
 void PlayerDetailsPanelController::ShowPlayerDetailsPanel(const std::string& _pUID, const std::string& _pName,
@@ -13,11 +18,21 @@ void PlayerDetailsPanelController::ShowPlayerDetailsPanel(const std::string& _pU
   if (pNameText) pNameText->text = pName;
   if (pCoinsText) pCoinsText->text = pCoins;
   if (pXPText) pXPText->text = pXP;
+  if (buddyRequestButton) {
+    const bool online = GameManager::reference && GameManager::reference->IsOnline();
+    buddyRequestButton->SetActive(online && !pUID.empty() &&
+                                  pUID != Database::Ensure().GetString(Database::Key::USER_ID));
+  }
   if (animator) animator->SetTrigger(openTrigger);
 }
 
 void PlayerDetailsPanelController::ClosePlayerDetailsPanel() {
   if (animator) animator->SetTrigger(closeTrigger);
+}
+
+void PlayerDetailsPanelController::BuddyRequestButton() {
+  if (SocketManager::Instance) SocketManager::Instance->RequestBuddyEmit(pUID);
+  shell::Alert("Buddy request sent to " + pName + " !");
 }
 
 }  // namespace qp

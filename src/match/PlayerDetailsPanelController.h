@@ -1,10 +1,12 @@
 #pragma once
-// The card with another player's details: name, coins and experience level, and their picture. The
-// picture download and the buddy request come with the request layer and the game-server client.
+// The card with another player's details: name, coins and experience level, and their picture. During
+// an online match it carries the buddy-request button, for any player but the local one: the request
+// goes to the game server, and a popup says it went.
 
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -19,10 +21,12 @@ class PlayerDetailsPanelController : public MonoBehaviour {
   std::string closeTrigger = "Close";
   std::string pName, pUID, pCoins, pXP, pPicURL;
   Ref<Animator> animator;
+  Ref<GameObject> buddyRequestButton;
 
   void ShowPlayerDetailsPanel(const std::string& _pUID, const std::string& _pName, const std::string& _pCoins,
                               const std::string& _pXP, const std::string& _pPicURL);
   void ClosePlayerDetailsPanel();
+  void BuddyRequestButton();
 };
 
 }  // namespace qp

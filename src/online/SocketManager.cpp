@@ -440,6 +440,11 @@ void SocketManager::PrivateCreateTableResponse(const std::string& data) {
 void SocketManager::PrivateJoinTableResponse(const std::string& data) {
   Log(ResponseLine("Private Join Room", data));
   const auto room = online::ReadEvent(data, online::ReadRoomJoined);
+  if (room.failed()) {
+    // Unlike the other refusals, this one answers what the player typed: they must know it went nowhere.
+    PrivateRoom(targets).JoinRefused(online::ServerEvent::Parse(data)->Text("message"));
+    return;
+  }
   if (!Admit("PrivateJoinTableResponse", room)) return;
   Database::Ensure().PutString(Key::GAME_ID, room->gameId);
   Database::Ensure().PutString(Key::ROOM_NAME, room->roomName);

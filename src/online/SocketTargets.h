@@ -74,6 +74,8 @@ class PrivateRoomTarget {
   virtual void ShowMenu(const std::string& data) = 0;
   virtual void SetPublicProfileHolderData(const std::string& data) = 0;
   virtual void PlayerLeave(int playerId, const std::string& data) = 0;
+  // The server refused to seat the player in the room whose code they gave, for `reason`.
+  virtual void JoinRefused(const std::string& reason) = 0;
 };
 
 // The banners of incoming buddy requests and challenges (BuddyRequestPopupManager,
@@ -138,6 +140,7 @@ struct NoPrivateRoomTarget : PrivateRoomTarget {
   void ShowMenu(const std::string&) override {}
   void SetPublicProfileHolderData(const std::string&) override {}
   void PlayerLeave(int, const std::string&) override {}
+  void JoinRefused(const std::string&) override {}
 };
 
 struct NoRequestNoticeTarget : RequestNoticeTarget {

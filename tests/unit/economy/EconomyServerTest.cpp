@@ -231,6 +231,7 @@ TEST_F(EconomyServerTest, TheMissionPanelShowsTheWeeksLeaderboardWithItsDaysLeft
   // Missions come with the social account's record.
   Open(std::string(kMenu) + "TopBar/SettingsButton");
   Press(std::string(kAccount) + "FacebookButton");
+  AnswerSocialLogin("Ann Example");
   Quiet();
   PopupManager::reference->ClosePopup();
   Press(std::string(kSettings) + "CloseButton");

@@ -17,6 +17,7 @@
 #include "backend/Database.h"
 #include "backend/LoginDataManager.h"
 #include "engine/Engine.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "lobby/MainMenuScene.h"
 #include "match/GameplayScene.h"
@@ -96,6 +97,18 @@ class LobbyFixture : public ::testing::Test {
     t.Frame();
   }
 
+  // The social login's dialog is up: the player gives a name (and friends' ids) and continues, or cancels.
+  void AnswerSocialLogin(const std::string& name, const std::string& friends = "") {
+    ASSERT_TRUE(Shown("SocialCanvas/Login")) << "the social login asks on its dialog";
+    Object("SocialCanvas/Login/Card/Name")->GetComponent<InputField>()->set_text(name);
+    Object("SocialCanvas/Login/Card/Friends")->GetComponent<InputField>()->set_text(friends);
+    Press("SocialCanvas/Login/Card/ContinueButton");
+  }
+  void CancelSocialLogin() {
+    ASSERT_TRUE(Shown("SocialCanvas/Login")) << "the social login asks on its dialog";
+    Press("SocialCanvas/Login/Card/CancelButton");
+  }
+
   // Dismisses an alert that is up, taps the control and runs a frame.
   void Press(const std::string& path) {
     if (PopupManager::reference->isShown()) PopupManager::reference->ClosePopup();
@@ -134,8 +147,8 @@ class LobbyFixture : public ::testing::Test {
 
   mutable TestEngine t;
   std::shared_ptr<LocalDevice> device = std::make_shared<LocalDevice>();
-  std::shared_ptr<LocalSocialLogin> social = std::make_shared<LocalSocialLogin>(
-      "", SocialLogin::Profile{"fb.ann.1001", "Ann", "Example", "ann@example.com", {}});
+  std::shared_ptr<LocalSocialLogin> social =
+      std::make_shared<LocalSocialLogin>(t->application().persistentDataPath / "social-login.json");
 };
 
 }  // namespace qp::test

@@ -1,8 +1,8 @@
 #pragma once
 // The lobby against the real reference server (a fresh database on a free loopback port per test): the
 // lobby fixture with the server, the HTTP client and the login scene pointed at it, a guest or e-mail
-// login through that scene, the game-server client connected to it, and backend calls made as a screen
-// makes them.
+// login through that scene, the game-server client connected to it, other players on connections of
+// their own (ServerPeer), and backend calls made as a screen makes them.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "LobbyFixture.h"
+#include "ServerPeer.h"
 #include "backend/Answer.h"
 #include "backend/ApiRequests.h"
 #include "backend/BackendServices.h"
@@ -128,6 +129,16 @@ class LobbyServerFixture : public LobbyFixture {
     t->services().Provide<Settings>(settings);
     GameObject::Create("SocketManager")->AddComponent<SocketManager>();
     ASSERT_TRUE(Until([] { return SocketManager::Instance->IsSocketConnected(); })) << server->Output();
+  }
+
+  // Another player, a guest of its own entered into the game area on its own connection.
+  std::unique_ptr<ServerPeer> Peer() {
+    const Answer guest = Call(api::GuestLogin());
+    auto peer = std::make_unique<ServerPeer>(t.engine(), server->url(), guest);
+    EXPECT_TRUE(Until([&] { return peer->connected(); }));
+    peer->Emit("req_enter_gamearea", {});
+    EXPECT_TRUE(Until([&] { return peer->Count("res_enter_gamearea") == 1; }));
+    return peer;
   }
 
   // More settings of the server (or others than the fixture's), set before SetUp.

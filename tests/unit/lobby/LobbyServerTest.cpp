@@ -122,12 +122,12 @@ TEST_F(LobbyServerTest, APhoneNumberIsStoredWhenTheServerTakesItAndTheWindowStay
 }
 
 TEST_F(LobbyServerTest, ConnectingFacebookFromTheSettingsAttachesTheSocialAccountWithANewSession) {
-  social->profile.friendIds = {"fb.friend.1", "fb.friend.2"};
   LogInByEmail("ann@example.com");
   const std::string oldToken = Stored(Key::USER_TOKEN);
   Open(std::string(kMenu) + "TopBar/SettingsButton");
   ASSERT_EQ(TextAt(std::string(kAccount) + "FacebookButton/Text"), "LOGIN");
   Press(std::string(kAccount) + "FacebookButton");
+  AnswerSocialLogin("Ann Example", "fb.friend.1, fb.friend.2");
   ASSERT_TRUE(Until([&] { return !Alert().empty(); }));
   EXPECT_EQ(Alert(), "Facebook account connected") << server->Output();
   EXPECT_TRUE(t.log().Contains("FacebookConnect->Friend IDs CSV is NOT NULL"));
@@ -140,13 +140,14 @@ TEST_F(LobbyServerTest, ConnectingFacebookFromTheSettingsAttachesTheSocialAccoun
 }
 
 TEST_F(LobbyServerTest, AProofSignedWithAnotherKeyIsRefusedAndTheSessionKept) {
-  social = std::make_shared<LocalSocialLogin>("a-key-the-server-does-not-share",
-                                              SocialLogin::Profile{"fb.ann.1001", "Ann", "Example", "", {}});
+  social = std::make_shared<LocalSocialLogin>(t->application().persistentDataPath / "other-social-login.json",
+                                              "a-key-the-server-does-not-share");
   t->services().Provide<SocialLogin>(social);
   LogInByEmail("ann@example.com");
   const std::string oldToken = Stored(Key::USER_TOKEN);
   Open(std::string(kMenu) + "TopBar/SettingsButton");
   Press(std::string(kAccount) + "FacebookButton");
+  AnswerSocialLogin("Ann Example");
   ASSERT_TRUE(Until([&] { return !Alert().empty(); }));
   EXPECT_EQ(Alert(), "Facebook Login Failure");
   EXPECT_EQ(Stored(Key::USER_TOKEN), oldToken);

@@ -1,12 +1,13 @@
 // The main menu and the profile driven through their controls: the player's strip and its delayed
 // refresh, the games-service sign-in by login type, the quit dialog on the back key, the buttons of
-// later screens, the coin keys' failure, the profile tabs, the statistics page and the phone number.
+// the friends' screens, the coin keys' failure, the profile tabs, the statistics page and the phone number.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "LobbyFixture.h"
+#include "engine/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -138,16 +139,21 @@ TEST_F(MenuTest, TheBackKeyTogglesTheQuitDialogWhoseButtonsStayOrQuit) {
   EXPECT_TRUE(t->application().quitRequested);
 }
 
-TEST_F(MenuTest, ButtonsOfLaterScreensClickAndSayTheFeatureIsUnderDevelopment) {
-  const char* buttons[] = {"PrivateRoomButton", "Dock/BuddiesButton"};
+TEST_F(MenuTest, ThePrivateRoomTileAndTheBuddiesButtonClickAndOpenTheirMenus) {
+  const struct {
+    const char* button;
+    const char* panel;
+  } cases[] = {{"PrivateRoomButton", "PrivateRoomMenu"}, {"Dock/BuddiesButton", "BuddyPanel"}};
   OpenSettled(LoginType::GUEST);
-  for (const char* button : buttons) {
-    SCOPED_TRACE(button);
-    PopupManager::reference->ClosePopup();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
     t.audio().played.clear();
-    Press(std::string(kMenu) + button);
-    EXPECT_EQ(Alert(), "This feature is under development");
+    Open(std::string(kMenu) + c.button);
+    EXPECT_EQ(Object(std::string(kMenu) + c.panel)->GetComponent<Animator>()->currentState(), "Shown");
     EXPECT_EQ(Clicks(), 1);
+    EXPECT_EQ(Alert(), "");
+    Press(std::string(kMenu) + c.panel + "/Card/CloseButton");
+    t.RunFor(0.5);
   }
 }
 

@@ -2,7 +2,7 @@
 // front of a real table, the seats with the pictures downloaded through the picture cache, the leave at
 // the end of the countdown, and a complete table where only the player the server names asks for the
 // start, 5 seconds later. The other player at the table is a guest of its own on a Socket.IO
-// connection of its own (TablePeer).
+// connection of its own (ServerPeer).
 
 #include <gtest/gtest.h>
 
@@ -16,66 +16,12 @@
 #include "engine/Animator.h"
 #include "engine/ui/Image.h"
 #include "online/MatchMakingPanelController.h"
-#include "platform/socketio/Client.h"
 
 namespace qp::test {
 namespace {
 
 constexpr const char* kOnline = "MainMenuCanvas/OnlinePanel/Card/";
 constexpr const char* kPanel = "MainMenuCanvas/MatchMakingPanel/Card/";
-
-// Another player: a guest logged in through the backend (the answer is read here, never stored), on its
-// own connection to the game server, polled with the game's frames.
-class TablePeer {
- public:
-  TablePeer(Engine& engine, const std::string& url, const Answer& guest)
-      : engine_(engine), client_(Options(url)) {
-    userId = guest.Text({"result", 0, "id"});
-    name = guest.Text({"result", 0, "first_name"});
-    session_ = guest.Text({"result", 0, "user_session", "session_id"});
-    token_ = guest.Text({"token"});
-    for (const char* event : {"res_enter_gamearea", "res_create_table", "res_leave_table", "res_game_start"}) {
-      client_.On(event, [this, event](const std::string& text) { received.emplace_back(event, text); });
-    }
-    client_.Connect();
-    pump_ = engine_.AddPump([this] { client_.Poll(); });
-  }
-  ~TablePeer() { engine_.RemovePump(pump_); }
-
-  bool connected() const { return client_.IsConnected(); }
-  // Sends the event with the peer's session, token and user ID first.
-  void Emit(const char* event, std::initializer_list<std::pair<const char*, std::string>> more) {
-    nlohmann::ordered_json object = {{"session_id", session_}, {"token", token_}, {"user_id", userId}};
-    for (const auto& [key, value] : more) object[key] = value;
-    client_.Emit(event, object.dump());
-  }
-  std::size_t Count(const std::string& event) const {
-    std::size_t n = 0;
-    for (const auto& [name_, text] : received) n += name_ == event;
-    return n;
-  }
-  nlohmann::json Last(const std::string& event) const {
-    for (auto it = received.rbegin(); it != received.rend(); ++it) {
-      if (it->first == event) return nlohmann::json::parse(it->second, nullptr, false);
-    }
-    return nullptr;
-  }
-
-  std::string userId, name;
-  std::vector<std::pair<std::string, std::string>> received;
-
- private:
-  static socketio::ClientOptions Options(const std::string& url) {
-    socketio::ClientOptions options;
-    options.url = url;
-    return options;
-  }
-
-  Engine& engine_;
-  socketio::Client client_;
-  std::string session_, token_;
-  int pump_ = 0;
-};
 
 class PublicTableServerTest : public LobbyServerFixture {
  protected:
@@ -88,14 +34,6 @@ class PublicTableServerTest : public LobbyServerFixture {
   void Arrive() {
     ConnectGameServer();
     LogInAsGuest();
-  }
-  std::unique_ptr<TablePeer> Peer() {
-    const Answer guest = Call(api::GuestLogin());
-    auto peer = std::make_unique<TablePeer>(t.engine(), server->url(), guest);
-    EXPECT_TRUE(Until([&] { return peer->connected(); }));
-    peer->Emit("req_enter_gamearea", {});
-    EXPECT_TRUE(Until([&] { return peer->Count("res_enter_gamearea") == 1; }));
-    return peer;
   }
   void AskForATable() {
     Open(std::string(kMenu) + "OnlineButton");

@@ -169,6 +169,9 @@ TEST_F(SettingsTest, LoggingOutOfTheAccountForgetsTheLoginAndLoadsTheLoginScene)
 TEST_F(SettingsTest, AFacebookPlayerLogsOutOfFacebookAndTheAccount) {
   OpenSettings(LoginType::FACEBOOK);
   social->LogIn({}, {});
+  t.Frame();
+  AnswerSocialLogin("Ann Example");
+  ASSERT_TRUE(social->IsLoggedIn());
   Database::Ensure().PutString(Key::IS_ALREADY_FACEBOOK_LOGIN, "1");
   Press(std::string(kAccount) + "FacebookButton");
   EXPECT_FALSE(social->IsLoggedIn());
@@ -181,9 +184,9 @@ TEST_F(SettingsTest, AFacebookPlayerLogsOutOfFacebookAndTheAccount) {
 
 TEST_F(SettingsTest, ACancelledFacebookLoginStoresItAndSendsNothing) {
   OpenSettings(LoginType::EMAIL);
-  social->answer = LocalSocialLogin::Answer::Cancel;
   Database::Ensure().PutString(Key::USER_TOKEN, "tok-1");
   Press(std::string(kAccount) + "FacebookButton");
+  CancelSocialLogin();
   EXPECT_EQ(social->askedPermissions, (std::vector<std::string>{"public_profile", "email", "user_friends"}));
   EXPECT_TRUE(t.log().Contains("The Result.........."));
   EXPECT_EQ(Stored(Key::IS_ALREADY_FACEBOOK_LOGIN), "0");
@@ -196,6 +199,8 @@ TEST_F(SettingsTest, AFacebookConnectThatFailsKeepsTheSession) {
   OpenSettings(LoginType::EMAIL);
   Database::Ensure().PutString(Key::USER_TOKEN, "tok-1");
   Press(std::string(kAccount) + "FacebookButton");
+  AnswerSocialLogin("Ann Example");
+  t.Frame();
   EXPECT_EQ(Alert(), "Facebook Login Failure");
   EXPECT_TRUE(t.log().Contains("FacebookConnect->Friend IDs CSV is NULL"));
   EXPECT_EQ(Stored(Key::USER_TOKEN), "tok-1");

@@ -84,6 +84,7 @@ struct Targets final : OnlineMatchTarget, MatchMakingTarget, PrivateRoomTarget, 
   void ShowMenu(const std::string&) override { Add("PrivateRoom.ShowMenu"); }
   void SetPublicProfileHolderData(const std::string&) override { Add("PrivateRoom.SetPublicProfileHolderData"); }
   void PlayerLeave(int id, const std::string&) override { Add("PrivateRoom.PlayerLeave " + std::to_string(id)); }
+  void JoinRefused(const std::string& reason) override { Add("PrivateRoom.JoinRefused " + reason); }
 
   void ShowBuddyRequestRecievedNotification(const std::string& name) override { Add("BuddyBanner " + name); }
   void ShowChallengeRecievedNotification(const std::string& name) override { Add("ChallengeBanner " + name); }
@@ -691,6 +692,10 @@ TEST_F(SocketManagerTest, PrivateRoomsAndTheChallengeThatWaitsForOne) {
   EXPECT_EQ(Calls(),
             (Strings{"PrivateRoom.ShowMenu", "PrivateRoom.ShowMenu", "PrivateRoom.SetPublicProfileHolderData"}));
   EXPECT_EQ(manager->currGameMode, GameMode::OnVsFriends);
+  EXPECT_EQ(Database::Ensure().GetString(Key::ROOM_NAME), "Den");
+  // A refused join is the one failure the room hears of: the player typed a code and waits.
+  Receive("res_join_private_table", R"({"status":"0","result":{"message":"room not found"}})");
+  EXPECT_EQ(Calls().back(), "PrivateRoom.JoinRefused room not found");
   EXPECT_EQ(Database::Ensure().GetString(Key::ROOM_NAME), "Den");
 
   Receive("res_leave_private_table", R"({"status":"1","result":{"user_id":"31","players":[]}})");

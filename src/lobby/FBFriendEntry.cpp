@@ -1,0 +1,9 @@
+#include "lobby/FBFriendEntry.h"
+
+#include "lobby/BuddyMenuController.h"
+
+namespace qp {
+
+void FBFriendEntry::ChallengeButtonClick() { BuddyMenuController::ChallengeBuddy(friendID); }
+
+}  // namespace qp

@@ -66,7 +66,7 @@ void BuddyMenuController::OnDisable() {
 void BuddyMenuController::Update() {
   // A request or challenge that arrived replaces the pending list without a word to the menu.
   const SocketManager* socket = SocketManager::Instance;
-  if (!socket) return;
+  if (!socket || !IsShown()) return;
   auto onScreen = [this](int tab) {
     return static_cast<std::size_t>(tab) < infoPanels.size() && infoPanels[static_cast<std::size_t>(tab)] &&
            infoPanels[static_cast<std::size_t>(tab)]->activeSelf();

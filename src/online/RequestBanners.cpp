@@ -69,7 +69,8 @@ T* Banner(Transform* canvas, const std::string& name, float top, const char* gly
   Image* frame = card->GetComponent<Image>();
   frame->outline = 4;
   frame->outlineColor = badge;
-  widgets::SlidingPanel(card, /*passThrough=*/!touchable);
+  // Down from above the screen, so it never crosses what lies under it.
+  widgets::SlidingPanel(card, /*passThrough=*/!touchable)->hiddenOffset = {0, top + kHeight + 40};
   Transform* c = card->transform();
   GameObject* disc = widgets::Panel(c, "Badge", {30, 35, 120, 120}, badge, 60);
   disc->GetComponent<Image>()->shape = Image::Shape::Ellipse;

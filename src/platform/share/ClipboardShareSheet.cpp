@@ -37,6 +37,7 @@ class ShareNotice : public MonoBehaviour {
     card->rectTransform()->Place({0.5f, 0}, {0, 80}, {kWidth, kHeight}, {0.5f, 0});
     auto* notice = card->AddComponent<ShareNotice>();
     notice->animator = widgets::SlidingPanel(card, /*passThrough=*/true);
+    notice->animator->hiddenOffset = {0, -(kHeight + 120)};  // up from just below the screen
     Transform* c = card->transform();
     GameObject* badge = widgets::Panel(c, "Badge", {40, kHeight - 130, 90, 90}, theme::kGreen, 45);
     badge->GetComponent<Image>()->shape = Image::Shape::Ellipse;

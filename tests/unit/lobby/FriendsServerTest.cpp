@@ -245,9 +245,13 @@ TEST_F(FriendsServerTest, AChallengeIsAcceptedFromTheListWithTheMenuOpenAndAgain
 
   Press(std::string(kRoom) + "LeaveButton");
   ASSERT_TRUE(Until([&] { return State("PrivateRoomPanel") == "Hidden"; })) << server->Output();
+  t.log().Clear();
   challenge();
-  ASSERT_TRUE(Until([&] { return Shown("NoticeCanvas/ChallengeBanner/JoinButton") && !Loading::Instance->isShown(); }))
-      << server->Output();
+  // The banner of the first challenge may still be up: this is the second one's.
+  ASSERT_TRUE(Until([&] {
+    return Logged("The Response of Challenge Request") && Shown("NoticeCanvas/ChallengeBanner/JoinButton") &&
+           !Loading::Instance->isShown();
+  })) << server->Output();
   t.RunFor(0.5);
   Press("NoticeCanvas/ChallengeBanner/JoinButton");
   ASSERT_TRUE(Until([&] { return Settled("PrivateRoomPanel"); })) << server->Output();

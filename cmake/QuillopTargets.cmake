@@ -19,7 +19,9 @@ if(QUILLOP_FUZZ)
   # Every object is instrumented for coverage; only the fuzz targets link libFuzzer's main.
   # `quillop_fuzz_all` builds the fuzz targets and only what they need.
   add_custom_target(quillop_fuzz_all)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot emit the function-type check's prologue for some coroutines when coverage is on
+  # ("Cannot represent a difference across sections"), so the fuzz build leaves that one check out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -247,15 +247,17 @@ export class KeyedLocks {
   private readonly tails = new Map<string, Promise<void>>();
 
   async acquire(key: string, waitMs = LOCK_WAIT_MS): Promise<() => void> {
-    const before = this.tails.get(key) ?? Promise.resolve();
+    const before = this.tails.get(key);
     let free!: () => void;
     const mine = new Promise<void>((resolve) => (free = resolve));
-    const tail = before.then(() => mine);
+    const tail = before === undefined ? mine : before.then(() => mine);
     this.tails.set(key, tail);
     const release = () => {
       free();
       if (this.tails.get(key) === tail) this.tails.delete(key);
     };
+    // A free key is had at once, with no clock to wait on.
+    if (before === undefined) return release;
     let timer: NodeJS.Timeout | undefined;
     const late = new Promise<'late'>((resolve) => {
       timer = setTimeout(() => resolve('late'), waitMs);
@@ -274,8 +276,18 @@ export function seatOf(game: Game, userId: number): Seat | undefined {
   return game.seats.find((s) => s.userId === userId);
 }
 
+/** A game as MemoryGameState keeps it: its JSON, and what its indexes are dropped by. */
+interface KeptGame {
+  json: string;
+  phase: Game['phase'];
+  userIds: number[];
+  code: string;
+  capacity: number;
+  entryFee: number;
+}
+
 export class MemoryGameState implements GameStore {
-  private readonly games = new Map<string, Game>();
+  private readonly games = new Map<string, KeptGame>();
   private readonly places = new Map<number, string>();
   private readonly codes = new Map<string, string>();
   private readonly tables = new Map<string, Set<string>>();
@@ -285,13 +297,21 @@ export class MemoryGameState implements GameStore {
 
   async get(gameId: string): Promise<Game | undefined> {
     // A copy, as a shared store would give: a change counts only once it is saved.
-    const game = this.games.get(gameId);
-    return game === undefined ? undefined : structuredClone(game);
+    const kept = this.games.get(gameId);
+    return kept === undefined ? undefined : (JSON.parse(kept.json) as Game);
   }
 
   async save(game: Game): Promise<void> {
     this.unindex(game.id);
-    this.games.set(game.id, structuredClone(game));
+    // Kept as JSON, as Redis keeps it: one text to write and one to read back, cheaper than copies.
+    this.games.set(game.id, {
+      json: JSON.stringify(game),
+      phase: game.phase,
+      userIds: game.seats.map((s) => s.userId),
+      code: game.code,
+      capacity: game.capacity,
+      entryFee: game.entryFee,
+    });
     for (const userId of placedIn(game)) this.places.set(userId, game.id);
     if (game.code !== '') this.codes.set(game.code, game.id);
     if (isOpenTable(game)) {
@@ -309,7 +329,7 @@ export class MemoryGameState implements GameStore {
   private unindex(gameId: string): void {
     const game = this.games.get(gameId);
     if (game === undefined) return;
-    for (const seat of game.seats) if (this.places.get(seat.userId) === gameId) this.places.delete(seat.userId);
+    for (const userId of game.userIds) if (this.places.get(userId) === gameId) this.places.delete(userId);
     if (game.code !== '' && this.codes.get(game.code) === gameId) this.codes.delete(game.code);
     const key = tableKey(game.capacity, game.entryFee);
     const open = this.tables.get(key);
@@ -330,7 +350,7 @@ export class MemoryGameState implements GameStore {
   }
 
   async matchIds(): Promise<string[]> {
-    return [...this.games.values()].filter((g) => g.phase === 'match').map((g) => g.id);
+    return [...this.games].filter(([, g]) => g.phase === 'match').map(([id]) => id);
   }
 
   async lock(gameId: string): Promise<Release> {

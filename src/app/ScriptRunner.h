@@ -21,7 +21,8 @@
 //   expect-visible PATH / expect-hidden PATH
 //   screenshot FILE                    save a PNG of the window (relative to the script's output folder)
 //   save-audio CHANNEL FILE            save the sound last played on a channel (an AudioSource's object
-//                                      name), as it reached the audio output, as a WAV file (headless)
+//                                      name, or a call's channel), as it reached the audio output, as a
+//                                      WAV file (headless)
 //   include FILE                       run the lines of another script (relative to this one's folder)
 //   signal NAME                        create the empty file NAME in the output folder, for a test that
 //                                      drives several games and waits for this one to reach a point

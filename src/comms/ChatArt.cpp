@@ -212,6 +212,28 @@ void Play(Texture2D& t) {
   Shape(t, kWhite, [](float x, float y) { return Polygon(x, y, {{42, 28}, {42, 100}, {102, 64}}) - 3; });
 }
 
+// A handset: the grip an arc round the mouth of the picture, the ear and mouth pieces rounded pads at
+// its ends. `turn` is the angle of the arc's middle (225: the handset held up, 90: laid down).
+void Handset(Texture2D& t, float turn) {
+  constexpr float kR = 34, kHalf = 80;
+  const float rad = 3.14159265f / 180;
+  Curve(t, kWhite, kC, kC, kR, turn - kHalf, turn + kHalf, 9);
+  for (float end : {turn - kHalf, turn + kHalf}) {
+    const float ex = kC + kR * std::cos(end * rad), ey = kC - kR * std::sin(end * rad);
+    Near(t, kWhite, ex, ey, 22, [=](float x, float y) { return Circle(x, y, ex, ey, 17); });
+  }
+}
+
+void Phone(Texture2D& t) { Handset(t, 225); }
+
+void HangUp(Texture2D& t) { Handset(t, 90); }
+
+// A film camera: the body, and the lens's cone on its right.
+void VideoCamera(Texture2D& t) {
+  Shape(t, kWhite, [](float x, float y) { return RoundedBox(x, y, 52, kC, 32, 26, 8); });
+  Shape(t, kWhite, [](float x, float y) { return Polygon(x, y, {{84, kC}, {112, 40}, {112, 88}}) - 2; });
+}
+
 }  // namespace
 
 ChatArt ChatArt::Draw() {
@@ -226,6 +248,9 @@ ChatArt ChatArt::Draw() {
   art.micIcon = Drawn(Mic, "MicIcon");
   art.stopIcon = Drawn(Stop, "StopIcon");
   art.playIcon = Drawn(Play, "PlayIcon");
+  art.phoneIcon = Drawn(Phone, "PhoneIcon");
+  art.hangUpIcon = Drawn(HangUp, "HangUpIcon");
+  art.videoIcon = Drawn(VideoCamera, "VideoIcon");
   return art;
 }
 

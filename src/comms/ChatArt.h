@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of in-match chat, drawn by our own code once per engine: the emojis a player can buy
 // (bold faces and shapes that read at the size of a seat's bubble, a finger's width across) and the
-// icons of the chat button, the recorder and the voice bubble (white, for coloured buttons).
+// icons of the chat button, the recorder, the voice bubble and the seats' call buttons and the in-call
+// panel's end button (white, for coloured buttons).
 
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class Engine;
 struct ChatArt {
   std::vector<std::shared_ptr<Sprite>> emojis;  // by emoji ID
   std::shared_ptr<Sprite> chatIcon, micIcon, stopIcon, playIcon;
+  std::shared_ptr<Sprite> phoneIcon, hangUpIcon, videoIcon;
 
   static const ChatArt& For(Engine& engine);
   static ChatArt Draw();

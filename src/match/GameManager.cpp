@@ -136,6 +136,8 @@ void GameManager::TransitionToState(ManagerState state) {
         HandleMatchEnd();
         break;
       }
+      // A voice call ends with the match, on each device by itself.
+      if (Hud()) Hud()->EndAudioCall();
       HandleMatchEndServer();
       allPlayersEntered.clear();
       serverInitiatedGameplay = false;

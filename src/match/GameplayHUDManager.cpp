@@ -1,5 +1,6 @@
 #include "match/GameplayHUDManager.h"
 
+#include "backend/Database.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
@@ -303,6 +304,113 @@ void GameplayHUDManager::ShowChatAudio(const std::string& uID) {
 
 void GameplayHUDManager::PlayAudioChat() {
   if (chatController) chatController->PlayAudioChat();
+}
+
+// ---- voice calls ----
+
+bool GameplayHUDManager::CallsAllowed(const char* operation) const {
+  const GameManager* match = GameManager::reference;
+  if (currMode == GameMode::OnMulti && isTwoPlayer && match && match->currState == ManagerState::GAMEPLAY) return true;
+  Debug::Log(std::string("GameplayHUDManager -> ") + operation + " -> no two-player online match in play, dropped");
+  return false;
+}
+
+void GameplayHUDManager::StopRing() {
+  if (SoundManager::reference) SoundManager::reference->StopVideoCallSFX();
+}
+
+void GameplayHUDManager::ShowAudioCallNotification(const std::string& fUID, const std::string& tUID) {
+  if (!CallsAllowed("ShowAudioCallNotification")) return;
+  if (audioCallState_ != AudioCallState::Idle) {
+    return Debug::Log("GameplayHUDManager -> ShowAudioCallNotification -> a call is under way, request of " + fUID +
+                      " dropped");
+  }
+  const std::string me = Database::Ensure().GetString(Database::Key::USER_ID);
+  if (me.empty() || fUID == tUID || (me != fUID && me != tUID)) {
+    return Debug::Log("GameplayHUDManager -> ShowAudioCallNotification -> a request from " + fUID + " to " + tUID +
+                      " that is not ours, dropped");
+  }
+  audioCallState_ = AudioCallState::Requested;
+  callerID_ = fUID;
+  calleeID_ = tUID;
+  const bool calling = me == fUID;
+  if (audioCallNotificationController) {
+    audioCallNotificationController->DisplayAudioNotification(
+        calling ? "Calling Opponent" : "Incoming Audio Call From Your Opponent", !calling, calling ? "" : fUID);
+  }
+  if (SoundManager::reference) {
+    SoundManager::reference->PlaySFX(calling ? ClipSFXUI::VideoCallOutgoing : ClipSFXUI::VideoCallIncoming);
+  }
+  ToggleAudioButtons(false);
+  ToggleVideoButtons(false);
+}
+
+void GameplayHUDManager::ShowAudioCallAcceptNotification(const std::string& fUID, const std::string& tUID,
+                                                         bool didAccept) {
+  if (!CallsAllowed("ShowAudioCallAcceptNotification")) return;
+  if (audioCallState_ != AudioCallState::Requested || fUID != calleeID_ || tUID != callerID_) {
+    return Debug::Log("GameplayHUDManager -> ShowAudioCallAcceptNotification -> an answer of " + fUID + " to " + tUID +
+                      " for no pending call, dropped");
+  }
+  StopRing();
+  const bool calling = Database::Ensure().GetString(Database::Key::USER_ID) == tUID;
+  if (!didAccept) {
+    audioCallState_ = AudioCallState::Idle;
+    if (calling && audioCallNotificationController) {
+      audioCallNotificationController->DisplayAudioNotification("Opponent Rejected Audio Call", false, "");
+    }
+    ToggleAudioButtons(true);
+    ToggleVideoButtons(true);
+    return;
+  }
+  audioCallState_ = AudioCallState::Accepted;
+  if (calling && audioCallNotificationController) {
+    audioCallNotificationController->DisplayAudioNotification("Starting Audio Call", false, "");
+  }
+}
+
+void GameplayHUDManager::JoinAudioCall(const std::string& channel) {
+  // Without an accepted answer the answer's own drop has said why.
+  if (audioCallState_ != AudioCallState::Accepted) return;
+  if (channel.empty()) {
+    // Nothing to join: the call never starts, and the buttons come back.
+    Debug::Log("GameplayHUDManager -> JoinAudioCall -> an accepted call without a game id");
+    return AudioCallEnded();
+  }
+  audioCallState_ = AudioCallState::InCall;
+  if (voiceCall) voiceCall->JoinChannelPass(channel);
+}
+
+void GameplayHUDManager::EndAudioCall() {
+  if (audioCallState_ == AudioCallState::Requested) {
+    StopRing();
+    if (audioCallNotificationController && audioCallNotificationController->buttonsRequired) {
+      audioCallNotificationController->CloseNotification();
+    }
+  }
+  if (voiceCall) {
+    voiceCall->LeaveChannelOnServerResponse();
+  } else {
+    AudioCallEnded();
+  }
+}
+
+void GameplayHUDManager::AudioCallEnded() {
+  audioCallState_ = AudioCallState::Idle;
+  callerID_.clear();
+  calleeID_.clear();
+  const GameManager* match = GameManager::reference;
+  const bool playing = match && match->currState == ManagerState::GAMEPLAY;
+  ToggleAudioButtons(playing);
+  ToggleVideoButtons(playing);
+}
+
+void GameplayHUDManager::ToggleAudioButtons(bool doShow) {
+  if (on2PUIController) on2PUIController->ToggleAudioCallButtons(doShow);
+}
+
+void GameplayHUDManager::ToggleVideoButtons(bool doShow) {
+  if (on2PUIController) on2PUIController->ToggleVideoCallButtons(doShow);
 }
 
 // ---- leaving ----

@@ -3,12 +3,19 @@
 // seat, the result panel, the player card, the waiting and connection-lost panels, and the way back to
 // the menu; online also the online seat panels, the connection and leave banners, and the chat: the
 // chat panel, and the bubbles of texts, emojis and voice messages at the seats. One per gameplay scene.
+//
+// Voice calls, in two-player online matches only: the call's banner on a request and an answer, the
+// seats' call buttons, and the voice call itself (QuillopVoice). A call goes idle -> requested ->
+// (rejected: idle) or accepted -> in call -> idle; a request while a call is under way, an answer that
+// is not for the pending request and a join without an accepted answer are dropped with one line.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "comms/AudioCallNotificationController.h"
 #include "comms/ChatPanelController.h"
+#include "comms/QuillopVoice.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
@@ -40,6 +47,8 @@ class GameplayHUDManager : public MonoBehaviour {
   Ref<LeaveNotificationPanel> leaveNotificationController;
   Ref<PlayerDetailsPanelController> playerDetailsController;
   Ref<ChatPanelController> chatController;
+  Ref<AudioCallNotificationController> audioCallNotificationController;
+  Ref<QuillopVoice> voiceCall;
   Ref<GameObject> waitingToStartPanel, connectionLostPanel;
   Ref<RectTransform> diceHolder;
   // A short line at the mover's seat saying why a roll moved nothing; it goes by itself.
@@ -112,6 +121,22 @@ class GameplayHUDManager : public MonoBehaviour {
   void ShowChatAudio(const std::string& uID);
   void PlayAudioChat();
 
+  // Voice calls. fUID is the caller on a request and the callee on an answer; tUID the other one.
+  void ShowAudioCallNotification(const std::string& fUID, const std::string& tUID);
+  void ShowAudioCallAcceptNotification(const std::string& fUID, const std::string& tUID, bool didAccept);
+  // The accepted answer's echo: the voice channel named `channel` is joined.
+  void JoinAudioCall(const std::string& channel);
+  // The hang-up's echo, the match's end, a leave: the call ends on this device, without a word to the
+  // other one; a request still ringing goes too.
+  void EndAudioCall();
+  // The call is over here: the call buttons come back while the match is still being played.
+  void AudioCallEnded();
+  void ToggleAudioButtons(bool doShow);
+  void ToggleVideoButtons(bool doShow);
+
+  enum class AudioCallState { Idle, Requested, Accepted, InCall };
+  AudioCallState audioCallState() const { return audioCallState_; }
+
   void LeaveGameButton();
   // Back to the main menu.
   void LoadScene();
@@ -123,6 +148,12 @@ class GameplayHUDManager : public MonoBehaviour {
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  bool CallsAllowed(const char* operation) const;
+  void StopRing();
+  AudioCallState audioCallState_ = AudioCallState::Idle;
+  std::string callerID_, calleeID_;
 };
 
 }  // namespace qp

@@ -11,6 +11,8 @@
 #include "comms/AudioChatController.h"
 #include "comms/ChatPanelBuilder.h"
 #include "comms/ChatPanelController.h"
+#include "comms/QuillopVoice.h"
+#include "comms/VoiceCallPanelBuilder.h"
 #include "match/CameraManager.h"
 #include "match/DiceManager.h"
 #include "match/GameBGManager.h"
@@ -126,6 +128,9 @@ class Builder {
   InfoHolderOnline BuildOnlineSeat(Transform* parent, const std::string& name, const SlotPlace& place);
   void BuildSeatChat(GameObject* panel, InfoHolderOnline& seat, bool left, bool above);
   void BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud);
+  // The voice-call and video-call buttons of a two-player seat, low beside its token (where the local
+  // seat has its automatic-turn dots, which the opponent's seat never shows).
+  std::pair<GameObject*, GameObject*> BuildCallButtons(const InfoHolderOnline& seat, bool left);
   template <class Banner>
   Banner* BuildBanner(Transform* overlay, const std::string& name, float y, Color color);
   void BuildTopBar(Transform* canvas, PauseMenuPanelController* pauseMenu);
@@ -460,6 +465,26 @@ void Builder::BuildSeatChat(GameObject* panel, InfoHolderOnline& seat, bool left
   seat.chatAudioBubble = voice;
 }
 
+std::pair<GameObject*, GameObject*> Builder::BuildCallButtons(const InfoHolderOnline& seat, bool left) {
+  constexpr float kButton = 50, kY = 8;
+  Transform* p = seat.infoPanel->transform();
+  const float w = seat.infoPanel->rectTransform()->sizeDelta.x;
+  auto make = [&](const std::string& name, float x, Color color, const std::shared_ptr<Sprite>& icon) {
+    GameObject* go = widgets::Panel(p, name, {left ? x : w - x - kButton, kY, kButton, kButton}, color, kButton / 2);
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = go->GetComponent<Image>();
+    GameObject* picture = GameObject::CreateUI("Icon", go->transform());
+    picture->rectTransform()->Stretch(10, 10, 10, 10);
+    auto* image = picture->AddComponent<Image>();
+    image->sprite = icon;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return go;
+  };
+  return {make("AudioCallButton", 166, Color::Hex(0x2E9E5B), chatArt_.phoneIcon),
+          make("VideoCallButton", 224, theme::kSecondary, chatArt_.videoIcon)};
+}
+
 void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
   GameObject* two = GameObject::CreateUI("On2P", canvas);
   two->rectTransform()->Stretch();
@@ -471,6 +496,11 @@ void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
   for (const InfoHolderOnline* seat : {&twoSeats->pOne, &twoSeats->pTwo}) {
     seat->chatButton->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->ShowChatPanel(); });
     seat->chatAudioBubble->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->PlayAudioButtonPress(); });
+  }
+  std::tie(twoSeats->pOneAudioCallButton, twoSeats->pOneVideoButton) = BuildCallButtons(twoSeats->pOne, kSlots[0].side == Side::Left);
+  std::tie(twoSeats->pTwoAudioCallButton, twoSeats->pTwoVideoButton) = BuildCallButtons(twoSeats->pTwo, kSlots[2].side == Side::Left);
+  for (const Ref<GameObject>* button : {&twoSeats->pOneAudioCallButton, &twoSeats->pTwoAudioCallButton}) {
+    (*button)->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->RequestAudioCall(); });
   }
 
   GameObject* multi = GameObject::CreateUI("OnMultiP", canvas);
@@ -798,6 +828,12 @@ void Builder::BuildDisplay(float boardHalfSize) {
       BuildBanner<ConnectionNotificationController>(overlay->transform(), "ConnectionNotification", 1380, theme::kDanger);
   hud->leaveNotificationController =
       BuildBanner<LeaveNotificationPanel>(overlay->transform(), "LeaveNotification", 1240, theme::kSecondary);
+  hud->audioCallNotificationController = BuildAudioCallBanner(overlay->transform());
+  QuillopVoice* voice = BuildVoiceCallPanel(overlay->transform(), chatArt_);
+  hud->voiceCall = voice;
+  voice->onCallEnded.AddListener([hud = Ref<GameplayHUDManager>(hud)] {
+    if (hud) hud->AudioCallEnded();
+  });
   BuildTopBar(canvas->transform(), BuildPauseMenu(overlay->transform(), hud));
   BuildTutorial(overlay->transform());
 }

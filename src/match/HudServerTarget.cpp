@@ -16,4 +16,23 @@ void HudServerTarget::DownloadChatAudio(const std::string& senderId, const std::
   if (GameplayHUDManager::reference) GameplayHUDManager::reference->DownloadChatAudio(senderId, url);
 }
 
+void HudServerTarget::ShowAudioCallNotification(const std::string& callerId, const std::string& calledId) {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowAudioCallNotification(callerId, calledId);
+}
+
+void HudServerTarget::ShowAudioCallAcceptNotification(const std::string& answererId, const std::string& callerId,
+                                                      bool accepted) {
+  if (GameplayHUDManager::reference) {
+    GameplayHUDManager::reference->ShowAudioCallAcceptNotification(answererId, callerId, accepted);
+  }
+}
+
+void HudServerTarget::JoinChannelPass(const std::string& channelName) {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->JoinAudioCall(channelName);
+}
+
+void HudServerTarget::LeaveChannelOnServerResponse() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->EndAudioCall();
+}
+
 }  // namespace qp

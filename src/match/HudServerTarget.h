@@ -1,7 +1,7 @@
 #pragma once
 // The in-match display as the game-server client sees it: chat and voice messages are handed to the
 // gameplay display of the moment (GameplayHUDManager); without a gameplay scene they change nothing.
-// The calls' events are not handled here.
+// So are the voice call's request, answer, join and hang-up.
 
 #include "online/SocketTargets.h"
 
@@ -12,6 +12,11 @@ class HudServerTarget final : public NoGameplayHudTarget {
   void ShowChatMessage(const std::string& userId, const std::string& message) override;
   void ShowChatMessage(const std::string& userId, int emojiIndex) override;
   void DownloadChatAudio(const std::string& senderId, const std::string& url) override;
+  void ShowAudioCallNotification(const std::string& callerId, const std::string& calledId) override;
+  void ShowAudioCallAcceptNotification(const std::string& answererId, const std::string& callerId,
+                                       bool accepted) override;
+  void JoinChannelPass(const std::string& channelName) override;
+  void LeaveChannelOnServerResponse() override;
 };
 
 }  // namespace qp

@@ -1,6 +1,7 @@
 #include "match/OnTwoPPanelController.h"
 
 #include "engine/Animator.h"
+#include "engine/Debug.h"
 #include "match/GameplayHUDManager.h"
 #include "match/TimeKeeper.h"
 #include "online/SocketManager.h"
@@ -62,6 +63,9 @@ OnTwoPPanelController::OnTwoPPanelController() {
 void OnTwoPPanelController::Awake() {
   online_seat::Hide(pOne);
   online_seat::Hide(pTwo);
+  for (const Ref<GameObject>* button : {&pOneAudioCallButton, &pTwoAudioCallButton, &pOneVideoButton, &pTwoVideoButton}) {
+    seats::SetShown(*button, false);
+  }
 }
 
 std::array<seats::TurnMarks, 2> OnTwoPPanelController::Seats() const {
@@ -85,6 +89,8 @@ void OnTwoPPanelController::SetData(const std::string& _p1Name, const std::strin
     toCallP2 = oneLocal;
     toCallP1 = twoLocal;
   }
+  ToggleAudioCallButtons(true);
+  ToggleVideoCallButtons(true);
   // The local seat stands in the local player's corner: seat two changes places with seat one.
   if (twoLocal != swapped_ && pOne.infoPanel && pTwo.infoPanel) {
     RectTransform* one = pOne.infoPanel->rectTransform();
@@ -198,6 +204,29 @@ void OnTwoPPanelController::PlayAudioButtonPress() {
   if (GameplayHUDManager::reference) GameplayHUDManager::reference->PlayAudioChat();
   CancelInvoke(kHideAudio);
   HideBubbles(&InfoHolderOnline::chatAudioBubble);
+}
+
+// ---- calls ----
+
+void OnTwoPPanelController::RequestAudioCall() {
+  Debug::Log("Emmiting AudioCallRequest");
+  if (SocketManager::Instance) SocketManager::Instance->ChatMessageEmit(-4, toCallerID);
+  ToggleAudioCallButtons(false);
+  ToggleVideoCallButtons(false);
+}
+
+void OnTwoPPanelController::ToggleCallButtons(const Ref<GameObject>& one, const Ref<GameObject>& two, bool toggleStatus) {
+  if (toCallP1 == toCallP2) return;
+  seats::SetShown(one, toCallP1 && toggleStatus);
+  seats::SetShown(two, toCallP2 && toggleStatus);
+}
+
+void OnTwoPPanelController::ToggleAudioCallButtons(bool toggleStatus) {
+  ToggleCallButtons(pOneAudioCallButton, pTwoAudioCallButton, toggleStatus);
+}
+
+void OnTwoPPanelController::ToggleVideoCallButtons(bool toggleStatus) {
+  ToggleCallButtons(pOneVideoButton, pTwoVideoButton, toggleStatus);
 }
 
 }  // namespace qp

@@ -8,6 +8,10 @@
 // seat: one text, one emoji and one voice-message bubble per seat; a new bubble of a kind restarts the
 // timer that closes that kind on both seats (3 seconds for text and emojis, 10 for voice messages).
 // Tapping a voice bubble plays the newest message received and closes the voice bubbles.
+//
+// Calls: the opponent's seat carries the voice-call and video-call buttons (the local seat never does);
+// `toCallP1` or `toCallP2` marks that seat once the seats are set up and `toCallerID` is the
+// opponent's user ID. The call notices hide and show the buttons through the two toggles.
 
 #include <array>
 #include <memory>
@@ -31,6 +35,7 @@ class OnTwoPPanelController : public MonoBehaviour {
   std::string p1Name, p2Name, p1Color, p2Color, p1UID, p2UID, p1Coins, p2Coins, p1XP, p2XP, p1PicURL, p2PicURL;
   bool toCallP1 = false, toCallP2 = false;
   std::string toCallerID;
+  Ref<GameObject> pOneAudioCallButton, pTwoAudioCallButton, pOneVideoButton, pTwoVideoButton;
   bool p1TimerActive = false, p2TimerActive = false;
 
   void SetData(const std::string& _p1Name, const std::string& _p2Name, std::shared_ptr<Sprite> p1TokenSprite,
@@ -55,6 +60,13 @@ class OnTwoPPanelController : public MonoBehaviour {
   void ShowAudioMessage(const std::string& uID);
   void PlayAudioButtonPress();
 
+  // The opponent seat's voice-call button: the call request (-4) to the opponent; both call buttons go.
+  void RequestAudioCall();
+  // Shows or hides the opponent seat's button; the local seat's stays hidden. Nothing happens until
+  // exactly one seat is the opponent's.
+  void ToggleAudioCallButtons(bool toggleStatus);
+  void ToggleVideoCallButtons(bool toggleStatus);
+
   OnTwoPPanelController();
 
  protected:
@@ -66,6 +78,7 @@ class OnTwoPPanelController : public MonoBehaviour {
   InfoHolderOnline* SeatOfUser(const std::string& uID);
   // Hides one kind of bubble on both seats.
   void HideBubbles(Ref<GameObject> InfoHolderOnline::*bubble);
+  void ToggleCallButtons(const Ref<GameObject>& one, const Ref<GameObject>& two, bool toggleStatus);
   bool swapped_ = false;  // the seats' places exchanged, for a local player in seat two
 };
 

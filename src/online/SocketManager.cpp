@@ -595,10 +595,16 @@ void SocketManager::ChatMessageResponse(const std::string& data) {
     case Kind::Handshake:
       return HandshakeMessage(chat->message, chat->userId);
     case Kind::CallRequest:
+      // Control messages naming someone outside the match go as the game's other events do: the
+      // response line above is all that is said.
       if (Verified(chat->userId) && Verified(chat->otherId)) hud.ShowAudioCallNotification(chat->userId, chat->otherId);
       return;
     case Kind::CallAnswer:
       if (!Verified(chat->userId) || !Verified(chat->otherId)) return;
+      // The channel is the match's own: an answer naming another game's is not for this call.
+      if (chat->accepted && !chat->gameId.empty() && chat->gameId != Stored(Key::GAME_ID)) {
+        return Drop("ChatMessageResponse", "a call answer for game " + chat->gameId);
+      }
       hud.ShowAudioCallAcceptNotification(chat->userId, chat->otherId, chat->accepted);
       if (chat->accepted) {
         hud.JoinChannelPass(chat->gameId);

@@ -374,5 +374,54 @@ TEST_F(TalkingEndToEnd, AnEmojiIsBoughtForTwentyCoinsAndAVoiceMessageOfAToneIsPl
   EXPECT_EQ(off, 0u) << "samples that are not the tone";
 }
 
+// Voice calls between Red and Yellow, every packet on loopback, each game's call sending a test tone of
+// its own pitch. The games run on the real clock, as the call's media does.
+class CallingEndToEnd : public TalkingEndToEnd {
+ protected:
+  static constexpr int kRedTone = 440, kYellowTone = 660;
+
+  std::vector<std::string> CallSettings(int tone) const {
+    std::vector<std::string> out = settings;
+    out.insert(out.end(), {"signalingUrl=ws" + server->url().substr(4) + "/callapp", "callAudioSource=tone",
+                           "callToneFrequency=" + std::to_string(tone), "callLocalAddress=127.0.0.1"});
+    return out;
+  }
+  void SeatCallers(const std::string& scenario, const std::string& red, const std::string& yellow) {
+    games.push_back(Player(red, scenario, "red", CallSettings(kRedTone), {"--real-time"}));
+    ASSERT_TRUE(games[0]->WaitForSignal("seated", 60s)) << games[0]->Report();
+    games.push_back(Player(yellow, scenario, "yellow", CallSettings(kYellowTone), {"--real-time"}));
+  }
+  // The pitch of the last second of what a game's call played, from its zero crossings (0 without a
+  // second of sound).
+  static double HeardPitch(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const auto heard = AudioClip::FromWav({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, wav.string());
+    if (!heard || heard->samples.size() < static_cast<std::size_t>(heard->frequency)) return 0;
+    const std::size_t n = static_cast<std::size_t>(heard->frequency);
+    const std::size_t from = heard->samples.size() - n;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < heard->samples.size(); ++i) {
+      if ((heard->samples[i - 1] < 0) != (heard->samples[i] < 0)) ++crossings;
+    }
+    return crossings / 2.0;
+  }
+  fs::path Artifact(const std::string& scenario, const std::string& side, const std::string& file) const {
+    return fs::path(QUILLOP_ARTIFACT_DIR) / scenario / side / file;
+  }
+};
+
+// Red calls, Yellow accepts: each hears the other's tone; Red hangs up and both panels close. Then
+// Yellow calls and Red rejects: both get their call buttons back, and no call starts.
+TEST_F(CallingEndToEnd, AnAcceptedCallCarriesEachSidesToneUntilOneHangsUpAndARejectedOneStartsNothing) {
+  StartServer();
+  SeatCallers("call_voice", "call_red.txt", "call_yellow.txt");
+  ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
+  ASSERT_TRUE(Relay(yellow(), "heard", red(), "yellow-heard"));
+  ASSERT_TRUE(Relay(red(), "hung-up", yellow(), "red-hung-up"));
+  ExpectAllPassed(games);
+  EXPECT_NEAR(HeardPitch(Artifact("call_voice", "red", "heard.wav")), kYellowTone, 15);
+  EXPECT_NEAR(HeardPitch(Artifact("call_voice", "yellow", "heard.wav")), kRedTone, 15);
+}
+
 }  // namespace
 }  // namespace qp::test

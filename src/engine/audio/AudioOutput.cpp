@@ -39,7 +39,14 @@ std::shared_ptr<AudioClip> RecordingAudioOutput::LastHeard(const std::string& ch
     for (float& sample : heard->samples) sample *= gain;
     return heard;
   }
-  return nullptr;
+  const auto live = streamed.find(channel);
+  if (live == streamed.end() || live->second.samples.empty()) return nullptr;
+  auto heard = std::make_shared<AudioClip>();
+  heard->name = channel;
+  heard->frequency = live->second.frequency;
+  heard->channels = 1;
+  heard->samples = live->second.samples;
+  return heard;
 }
 
 }  // namespace qp

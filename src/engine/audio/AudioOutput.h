@@ -65,7 +65,8 @@ class RecordingAudioOutput final : public AudioOutput {
   // Plays that were audible (not muted), as "channel:clip".
   std::vector<std::string> Audible() const;
   // The last clip played on the channel as it reached the speaker (scaled by the volume, silent when
-  // muted); null when nothing was played there.
+  // muted); without one, what was streamed to the channel (a call's sound), as a clip; null when
+  // nothing was played there.
   std::shared_ptr<AudioClip> LastHeard(const std::string& channel) const;
 };
 

@@ -11,16 +11,22 @@
 //                               sqlite  one process with its defaults (SQLite, games in memory)
 //                               one     one process on PostgreSQL and Redis
 //                               cluster QUILLOP_BENCH_PROCESSES processes (default 3) on PostgreSQL and Redis behind HAProxy
+//   QUILLOP_BENCH_CLUSTER_SCALE the cluster setup plays this many times the matches of the others (default: its processes,
+//                               so it shows whether N processes hold N times the matches at the same latency)
 //   QUILLOP_BENCH_FLAT_MATCHES  of those, the ones playing flat out in the flat-out phase (default 100; the rest pause; 0: no such phase)
 //   QUILLOP_BENCH_PACE_MS       mean pause between a player's steps at the realistic pace (default 1000)
 //   QUILLOP_BENCH_SECONDS       measured seconds per phase (default 15)
 //   QUILLOP_BENCH_ROUNDS        rounds of the phases (default 3)
 //   QUILLOP_BENCH_WORKERS       bot processes (default 4)
+//   QUILLOP_BENCH_PROFILE       a folder: each server process writes a CPU profile there (node --cpu-prof) as it stops
 // One process of this machine may open 20,000 files at most, so a setup of N matches needs 4 N
-// connections on the servers' side: about 4,500 matches is the most one process can take here.
+// connections on the servers' side: about 4,800 matches is the most one process can take here. A
+// balancer holds two files per connection, so the cluster setup starts one HAProxy per 2,200
+// matches, in front of the same processes (as several balancer hosts would be), each bot process
+// going through one of them.
 import { type ChildProcess, fork } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { type Socket, io } from 'socket.io-client';
@@ -57,7 +63,12 @@ const SECONDS = env('QUILLOP_BENCH_SECONDS', 15);
 const ROUNDS = env('QUILLOP_BENCH_ROUNDS', 3);
 const WORKERS = env('QUILLOP_BENCH_WORKERS', 4);
 const PROCESSES = env('QUILLOP_BENCH_PROCESSES', 3);
+const CLUSTER_SCALE = env('QUILLOP_BENCH_CLUSTER_SCALE', PROCESSES);
+const PROFILE = process.env.QUILLOP_BENCH_PROFILE ?? '';
+/** Matches one HAProxy takes at most within this machine's 20,000 open files per process. */
+const MATCHES_PER_BALANCER = 2200;
 const WARM_UP_MS = 3000;
+const nodeArgs = PROFILE === '' ? [] : ['--cpu-prof', `--cpu-prof-dir=${path.resolve(PROFILE)}`];
 
 const board = Board.load(loadSettings({ QUILLOP_DEVELOPMENT_KEYS: '1' }).boardFile);
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -398,24 +409,25 @@ const SERVER_ENV = {
 
 interface Setup {
   name: string;
-  url: string;
+  /** Where the bots connect: one URL, or one per balancer (bot process i goes to the (i mod n)th). */
+  urls: string[];
   /** The processes whose CPU is reported, by what they are. */
   watched: { name: string; pid: number; tree?: boolean }[];
   servers: number[];
   stop(): Promise<void>;
 }
 
-async function startSetup(kind: string, dir: string): Promise<Setup> {
+async function startSetup(kind: string, dir: string, matches: number): Promise<Setup> {
   if (kind === 'sqlite') {
-    const server = await startServerProcess({ ...SERVER_ENV, QUILLOP_SERVER_DATA: path.join(dir, 'sqlite') });
-    return { name: 'one process, SQLite', url: server.url, watched: [], servers: [server.process.pid!], stop: () => server.stop() };
+    const server = await startServerProcess({ ...SERVER_ENV, QUILLOP_SERVER_DATA: path.join(dir, 'sqlite') }, { nodeArgs });
+    return { name: 'one process, SQLite', urls: [server.url], watched: [], servers: [server.process.pid!], stop: () => server.stop() };
   }
   let postgres: Postgres | null = null;
   let redis: Redis | null = null;
   const servers: GameServerProcess[] = [];
-  let balancer: Balancer | null = null;
+  const balancers: Balancer[] = [];
   const stop = async () => {
-    await balancer?.stop();
+    for (const b of balancers) await b.stop();
     for (const s of servers) await s.stop();
     await redis?.stop();
     await postgres?.stop();
@@ -428,20 +440,24 @@ async function startSetup(kind: string, dir: string): Promise<Setup> {
     redis = await startRedis(folder);
     const count = kind === 'cluster' ? PROCESSES : 1;
     const shared = { ...SERVER_ENV, QUILLOP_DATABASE_URL: postgres.url, QUILLOP_REDIS_URL: redis.url, QUILLOP_SERVER_DATA: path.join(folder, 'data') };
-    for (let i = 0; i < count; i++) servers.push(await startServerProcess({ ...shared, ...(kind === 'cluster' ? { QUILLOP_TRUST_PROXY: '1' } : {}) }));
+    for (let i = 0; i < count; i++) servers.push(await startServerProcess({ ...shared, ...(kind === 'cluster' ? { QUILLOP_TRUST_PROXY: '1' } : {}) }, { nodeArgs }));
     if (kind === 'cluster') {
-      balancer = await startBalancer(
-        folder,
-        servers.map((s) => ({ host: '127.0.0.1', port: s.port })),
-      );
+      for (let i = 0; i < Math.ceil(matches / MATCHES_PER_BALANCER); i++) {
+        const own = path.join(folder, `haproxy${i + 1}`);
+        mkdirSync(own);
+        balancers.push(await startBalancer(own, servers.map((s) => ({ host: '127.0.0.1', port: s.port }))));
+      }
     }
     const watched = [
       { name: 'Redis', pid: redis.process.pid! },
       { name: 'PostgreSQL', pid: postmasterPid(folder), tree: true },
     ];
     return {
-      name: kind === 'cluster' ? `${count} processes behind HAProxy, PostgreSQL + Redis` : 'one process, PostgreSQL + Redis',
-      url: balancer?.url ?? servers[0]!.url,
+      name:
+        kind === 'cluster'
+          ? `${count} processes behind ${balancers.length === 1 ? 'HAProxy' : `${balancers.length} HAProxies`}, PostgreSQL + Redis`
+          : 'one process, PostgreSQL + Redis',
+      urls: balancers.length > 0 ? balancers.map((b) => b.url) : [servers[0]!.url],
       watched,
       servers: servers.map((s) => s.process.pid!),
       stop,
@@ -463,14 +479,24 @@ interface Figures {
   bots: number[];
 }
 
+/** One line of the table printed at the end. */
+interface Row {
+  setup: string;
+  phase: string;
+  matches: number;
+  cells: string[];
+}
+const rows: Row[] = [];
+const COLUMNS = ['events in/s', 'relayed/s', 'p50 ms', 'p99 ms', 'server CPU %', 'Redis %', 'PostgreSQL %', 'RSS MiB', "bots' CPU %", 'load'];
+
 async function measure(kind: string, matches: number, dir: string): Promise<void> {
-  const setup = await startSetup(kind, dir);
-  const workers = Array.from({ length: Math.min(WORKERS, matches) }, () => new BotProcess());
+  const setup = await startSetup(kind, dir, matches);
+  const workers = Array.from({ length: Math.min(Math.max(WORKERS, setup.urls.length), matches) }, () => new BotProcess());
   try {
     const share = (w: number) => Math.floor(matches / workers.length) + (w < matches % workers.length ? 1 : 0);
     let first = 0;
     const starts = workers.map((w, i) => {
-      const command: Command = { type: 'start', url: setup.url, first, matches: share(i) };
+      const command: Command = { type: 'start', url: setup.urls[i % setup.urls.length]!, first, matches: share(i) };
       first += share(i);
       return w.ask(command);
     });
@@ -478,6 +504,7 @@ async function measure(kind: string, matches: number, dir: string): Promise<void
     console.log(
       `${setup.name}: ${matches * 4} players connected and ${matches} matches starting in ${Math.max(...ready.map((r) => (r as { seconds: number }).seconds)).toFixed(1)} s`,
     );
+    const loads: number[] = [];
     const phases = FLAT_MATCHES > 0 ? (['realistic', 'flat out'] as const) : (['realistic'] as const);
     const figures = new Map<string, Figures>(phases.map((p) => [p, { p50: [], p99: [], requests: [], relays: [], servers: [], watched: [], rss: [], bots: [] }]));
     for (let round = 0; round < ROUNDS; round++) {
@@ -508,6 +535,7 @@ async function measure(kind: string, matches: number, dir: string): Promise<void
         f.rss.push(Math.max(...setup.servers.map(rssMiB)));
         f.bots.push(reports.reduce((n, r) => n + r.cpuMs, 0) / 10 / elapsed);
       }
+      loads.push(loadavg()[0]!);
     }
     for (const [phase, f] of figures) {
       const count = phase === 'realistic' ? matches : Math.min(FLAT_MATCHES, matches);
@@ -518,6 +546,27 @@ async function measure(kind: string, matches: number, dir: string): Promise<void
           `latency p50 ${median(f.p50).toFixed(2)} ms p99 ${median(f.p99).toFixed(2)} ms  server CPU ${perServer}% of a core  ` +
           `${engines ? `${engines}  ` : ''}RSS ${median(f.rss).toFixed(0)} MiB  (bots' CPU ${median(f.bots).toFixed(0)}%)`,
       );
+      const engine = (name: string) => {
+        const i = setup.watched.findIndex((w) => w.name === name);
+        return i < 0 ? '-' : median(f.watched.map((round) => round[i]!)).toFixed(0);
+      };
+      rows.push({
+        setup: setup.name,
+        phase,
+        matches: count,
+        cells: [
+          median(f.requests).toFixed(0),
+          median(f.relays).toFixed(0),
+          median(f.p50).toFixed(1),
+          median(f.p99).toFixed(1),
+          perServer,
+          engine('Redis'),
+          engine('PostgreSQL'),
+          median(f.rss).toFixed(0),
+          median(f.bots).toFixed(0),
+          median(loads).toFixed(1),
+        ],
+      });
     }
   } finally {
     for (const w of workers) w.stop();
@@ -530,14 +579,28 @@ async function main(): Promise<void> {
   const dir = mkdtempSync(path.join(tmpdir(), 'quillop-bench-matches-'));
   try {
     console.log(
-      `${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step; ${WORKERS} bot processes; server CPU per process`,
+      `${ROUNDS} rounds of ${SECONDS} s per phase (medians); realistic pace ${PACE_MS} ms mean per step; ${WORKERS} bot processes; server CPU per process; ` +
+        `this machine: ${cpus().length} cores, load ${loadavg()[0]!.toFixed(1)}`,
     );
     for (const matches of list('QUILLOP_BENCH_MATCHES', '1000').map(Number)) {
-      for (const kind of list('QUILLOP_BENCH_SETUPS', 'sqlite,one,cluster')) await measure(kind, matches, dir);
+      for (const kind of list('QUILLOP_BENCH_SETUPS', 'sqlite,one,cluster')) {
+        await measure(kind, kind === 'cluster' ? Math.round(matches * CLUSTER_SCALE) : matches, dir);
+      }
     }
+    printTable();
   } finally {
     for (const folder of [dir, ...cleanUp]) rmSync(folder, { recursive: true, force: true });
   }
+}
+
+/** Every setup's figures side by side: latency in ms, CPU in % of one core (per server process), load the machine's over a minute. */
+function printTable(): void {
+  const head = ['setup', 'phase', 'matches', ...COLUMNS];
+  const body = rows.map((r) => [r.setup, r.phase, String(r.matches), ...r.cells]);
+  const widths = head.map((h, i) => Math.max(h.length, ...body.map((line) => line[i]!.length)));
+  const line = (cells: string[]) => `| ${cells.map((c, i) => (i < 2 ? c.padEnd(widths[i]!) : c.padStart(widths[i]!))).join(' | ')} |`;
+  console.log(`\n${line(head)}\n|${widths.map((w, i) => (i < 2 ? `${'-'.repeat(w + 1)}-` : `${'-'.repeat(w + 1)}:`)).join('|')}|`);
+  for (const cells of body) console.log(line(cells));
 }
 
 if (process.argv.includes('--bots')) {

@@ -208,10 +208,14 @@ export interface GameServerProcess {
 
 /**
  * One server process (the built dist/src/main.js) with the given settings, on a free port unless one
- * is set. Its log is kept for `log()`, or passed on to this process's stderr with `echo`.
+ * is set. Its log is kept for `log()`, or passed on to this process's stderr with `echo`; `nodeArgs`
+ * go to node before the script (a profiler's, say).
  */
-export async function startServerProcess(env: Record<string, string>, options: { echo?: boolean } = {}): Promise<GameServerProcess> {
-  const child = spawn(process.execPath, [path.join(packageRoot(), 'dist', 'src', 'main.js')], {
+export async function startServerProcess(
+  env: Record<string, string>,
+  options: { echo?: boolean; nodeArgs?: string[] } = {},
+): Promise<GameServerProcess> {
+  const child = spawn(process.execPath, [...(options.nodeArgs ?? []), path.join(packageRoot(), 'dist', 'src', 'main.js')], {
     env: { PATH: process.env.PATH ?? '', QUILLOP_PORT: '0', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -1,6 +1,19 @@
 #include "render/SdlAudioCapture.h"
 
+#include <cstring>
+
 namespace qp::render {
+
+namespace {
+
+// SDL's "dummy" driver (the one a headless run gets) offers a capture device that gives only silence:
+// it is no microphone, and a recording from it would be an empty message.
+bool SilentDriver() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
 
 SdlAudioCapture::~SdlAudioCapture() {
   Close();
@@ -17,9 +30,16 @@ bool SdlAudioCapture::StartAudio() const {
   return true;
 }
 
+bool SdlAudioCapture::HasInput() const {
+  if (!StartAudio()) return false;
+  if (!SilentDriver()) return true;
+  error_ = "the audio driver \"dummy\" has no input device";
+  return false;
+}
+
 std::vector<std::string> SdlAudioCapture::Devices() const {
   std::vector<std::string> names;
-  if (!StartAudio()) return names;
+  if (!HasInput()) return names;
   const int count = SDL_GetNumAudioDevices(1);
   for (int i = 0; i < count; ++i) {
     const char* name = SDL_GetAudioDeviceName(i, 1);
@@ -30,7 +50,7 @@ std::vector<std::string> SdlAudioCapture::Devices() const {
 
 bool SdlAudioCapture::Open(const std::string& device, int frequency) {
   Close();
-  if (!StartAudio()) return false;
+  if (!HasInput()) return false;
   SDL_AudioSpec want{};
   want.freq = frequency;
   want.format = AUDIO_F32SYS;

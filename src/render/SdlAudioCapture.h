@@ -3,7 +3,8 @@
 // Devices()), opened for mono 32-bit float samples at the recording's rate, with SDL converting from
 // whatever the device delivers. Nothing of the game runs on SDL's audio thread: SDL queues what the
 // device captures and Read takes it off the queue on the main thread. Without an audio system or an
-// input device, Devices() is empty and Open fails, and `error()` says why.
+// input device, Devices() is empty and Open fails, and `error()` says why; SDL's "dummy" driver, whose
+// capture device gives only silence, counts as no input device.
 
 #include <SDL.h>
 
@@ -31,6 +32,8 @@ class SdlAudioCapture final : public AudioCapture {
  private:
   // SDL's audio system, started on first use and kept for the object's life.
   bool StartAudio() const;
+  // Started, on a driver with real input devices; else `error_` says why not.
+  bool HasInput() const;
 
   mutable bool started_ = false;
   mutable std::string error_;

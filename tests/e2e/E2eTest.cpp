@@ -335,6 +335,7 @@ TEST_F(TalkingEndToEnd, ATypedMessageAQuickPhraseAndUnicodeTextShowOnBothDevices
   ASSERT_TRUE(Relay(red(), "saw-hello", yellow(), "red-saw-hello"));
   ASSERT_TRUE(Relay(yellow(), "saw-good-luck", red(), "yellow-saw-good-luck"));
   ExpectAllPassed(games);
+  EXPECT_FALSE(fs::exists(data.path() / "red" / "myfile.wav")) << "no microphone, no recording";
 }
 
 // Red and Yellow hold 120 and 119 coins, which the table's fee of 100 leaves at 20 and 19.

@@ -42,14 +42,19 @@ TEST(SdlAudioCaptureTest, TheDefaultInputDeviceGivesWhatItCapturesAsMonoSamples)
   for (std::size_t i = 0; i < 4000; ++i) ASSERT_FLOAT_EQ(got[i], static_cast<float>(i % 100) / 100.0f) << i;
 }
 
-TEST(SdlAudioCaptureTest, WithoutAnAudioSystemThereIsNoDeviceAndNothingOpens) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  render::SdlAudioCapture capture;
-  EXPECT_TRUE(capture.Devices().empty());
-  EXPECT_FALSE(capture.Open("", 44100));
-  EXPECT_FALSE(capture.error().empty());
-  float buffer[16];
-  EXPECT_EQ(capture.Read(buffer, 16, 0.1), 0u);
+// No audio system at all, and SDL's dummy driver, whose one capture device gives only silence: a
+// recording from it would be an empty message, so it is no microphone either.
+TEST(SdlAudioCaptureTest, WithoutAnAudioSystemOrOnTheSilentDriverThereIsNoDeviceAndNothingOpens) {
+  for (const char* driver : {"no-such-driver", "dummy"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    render::SdlAudioCapture capture;
+    EXPECT_TRUE(capture.Devices().empty());
+    EXPECT_FALSE(capture.Open("", 44100));
+    EXPECT_FALSE(capture.error().empty());
+    float buffer[16];
+    EXPECT_EQ(capture.Read(buffer, 16, 0.1), 0u);
+  }
 }
 
 }  // namespace

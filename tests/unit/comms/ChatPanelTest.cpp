@@ -123,6 +123,20 @@ TEST_F(ChatPanelTest, InAFourSeatMatchEachBubbleClosesThreeSecondsAfterItWasShow
   EXPECT_TRUE(Shown(cy));
   t.RunFor(0.2);
   EXPECT_FALSE(Shown(cy));
+
+  // Voice bubbles stay 10 seconds from their own showing; a tap plays and closes the current one.
+  const std::string boVoice = std::string(kFour) + "Slot1/ChatAudioBubble";
+  const std::string cyVoice = std::string(kFour) + "Slot2/ChatAudioBubble";
+  GameplayHUDManager::reference->ShowChatAudio("17");
+  t.RunFor(5.0);
+  GameplayHUDManager::reference->ShowChatAudio("23");
+  t.RunFor(4.8);
+  EXPECT_TRUE(Shown(boVoice));
+  t.RunFor(0.4);
+  EXPECT_FALSE(Shown(boVoice));
+  EXPECT_TRUE(Shown(cyVoice));
+  Press(cyVoice);
+  EXPECT_FALSE(Shown(cyVoice));
 }
 
 TEST_F(ChatPanelTest, TheEmojiTabReadsTheStoredBalanceWhenItIsChosen) {
@@ -186,6 +200,57 @@ TEST_F(ChatPanelTest, MalformedChatEventsAndEmojisWithoutAPictureAreDroppedWithO
     EXPECT_FALSE(Shown(std::string(kTwo) + seat + "/ChatMsgBubble"));
     EXPECT_FALSE(Shown(std::string(kTwo) + seat + "/ChatEmojiBubble"));
   }
+}
+
+// Events broken in their shape rather than their content, as a faulty or hostile server could send
+// them, through the client's handlers: each is dropped with one line; no bubble, no sound, no download.
+TEST_F(ChatPanelTest, BrokenChatAndVoiceEventsAreDroppedWithOneLineAndNothingIsShownPlayedOrFetched) {
+  TwoSeats();
+  auto chatEvent = [](const std::string& result) { return R"({"status":"1","result":)" + result + "}"; };
+  std::string eightyOneEmojis;
+  for (int i = 0; i < 81; ++i) eightyOneEmojis += "😀";
+  const struct {
+    const char* event;
+    std::string text, logged;
+  } cases[] = {
+      {"res_chat", "Bo says hi", "malformed packet dropped"},
+      {"res_chat", R"({"status":"1","result":{"user_id":"17","imoji_id":"-1","message":")" "\xff\xfe" R"("}})",
+       "malformed packet dropped"},
+      {"res_chat", R"("Bo says hi")", "not a JSON object"},
+      {"res_chat", chatEvent(R"("Bo says hi")"), R"(imoji_id = "")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":{"id":3}})"), R"(imoji_id = "")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":"99999999999"})"), R"(imoji_id = "99999999999")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":"3abc"})"), R"(imoji_id = "3abc")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":"+3"})"), R"(imoji_id = "+3")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":3.5})"), R"(imoji_id = "3.5")"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":"-1","message":")" + eightyOneEmojis + R"("})"),
+       "message of 81 characters"},
+      {"res_chat", chatEvent(R"({"user_id":"17","imoji_id":"-1","message":"\u001b[2J"})"),
+       "message holds a control character"},
+      {"res_send_audio", "[]", "not a JSON object"},
+      {"res_send_audio", R"({"result":{"user_id":"17","audio_filename":42}})", "not an address of the backend"},
+      {"res_send_audio", R"({"result":{"user_id":"17","audio_filename":["http://127.0.0.1:1/a.wav"]}})",
+       "not an address of the backend"},
+  };
+  const std::size_t played = t.audio().played.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t dropped = LogCount("dropped"), logged = LogCount(c.logged);
+    server.Deliver(c.event, c.text);
+    t.RunFor(0.1);
+    EXPECT_EQ(LogCount("dropped"), dropped + 1);
+    EXPECT_EQ(LogCount(c.logged), logged + 1);
+    for (const char* seat : {"PlayerOne", "PlayerTwo"}) {
+      for (const char* bubble : {"ChatMsgBubble", "ChatEmojiBubble", "ChatAudioBubble"}) {
+        EXPECT_FALSE(Shown(std::string(kTwo) + seat + "/" + bubble)) << seat << " " << bubble;
+      }
+    }
+    for (GameObject* root : t->RootObjects()) EXPECT_NE(root->name().rfind("Web_", 0), 0u) << root->name();
+  }
+  EXPECT_EQ(t.audio().played.size(), played) << "nothing played";
+  // The client still talks: a good message after them all shows.
+  Says("17", "still here");
+  EXPECT_TRUE(Shown(std::string(kTwo) + "PlayerTwo/ChatMsgBubble"));
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ describe('talking in a match', () => {
     ]) {
       announce(foreign);
     }
+    // A player of no match cannot announce the recording into this one (the players below hear it once,
+    // from Ann).
+    outsider.client.emit('req_send_audio', { game_id: gameId, user_id: outsider.id, audiofilename: url });
     announce(url);
     for (const g of [ann, bob]) {
       assert.deepEqual(await g.client.next('res_send_audio'), {
@@ -160,5 +163,7 @@ describe('talking in a match', () => {
       });
       await g.client.nothing('res_send_audio', 100);
     }
+    // The address, the only way to the file, goes to the players of the match alone.
+    await outsider.client.nothing('res_send_audio');
   });
 });

@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "render/BidiText.h"
+
 namespace qp::render {
 
 namespace {
@@ -90,7 +92,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
 
 bool TextCache::Measure(const std::string& text, int pixelSize, bool bold, int* width, int* height) {
   TTF_Font* font = Font(std::clamp(pixelSize, 4, 400), bold);
-  return font && TTF_SizeUTF8(font, text.c_str(), width, height) == 0;
+  return font && TTF_SizeUTF8(font, DisplayOrder(text).c_str(), width, height) == 0;
 }
 
 SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int* width, int* height) {
@@ -106,8 +108,23 @@ SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, bool bold, i
   TTF_Font* font = Font(pixelSize, bold);
   if (!font) return nullptr;
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  // Right-to-left text is broken into lines in reading order and each line drawn in display order;
+  // the lines of a right-to-left paragraph align right.
+  std::string shown = text;
+  bool alignRight = false;
+  if (HasRightToLeft(text)) {
+    auto lineWidth = [font](const std::string& line) {
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, line.c_str(), &w, &h);
+      return w;
+    };
+    shown = wrapWidth > 0 ? DisplayOrderWrapped(text, wrapWidth, lineWidth) : DisplayOrder(text);
+    alignRight = wrapWidth > 0 && StartsRightToLeft(text);
+  }
+  if (alignRight) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
+  SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), white, static_cast<Uint32>(wrapWidth))
+                                       : TTF_RenderUTF8_Blended(font, shown.c_str(), white);
+  if (alignRight) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
   if (!surface) return nullptr;
   Entry entry;
   entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));

@@ -6,6 +6,7 @@
 //
 // Keys (all under QUILLOP_REDIS_PREFIX):
 //   g:<game id>            the game, as JSON               lock:<game id>   the event holding it
+//   gx:<game id>           what its indexes are made of
 //   place:<user id>        the game the player sits in     code:<code>      the room with that code
 //   open:<size>:<fee>      public tables still filling     matches          the games whose match runs
 //   ch:<user id>           challenges waiting for them     chroom:<game id> players challenged into it
@@ -24,6 +25,7 @@ import {
   GameBusy,
   type GameStore,
   KeyedLocks,
+  isOpenTable,
   LOCK_WAIT_MS,
   type Release,
 } from '../game/state.js';
@@ -49,10 +51,36 @@ async function guarded<T>(work: Promise<T>): Promise<T> {
   }
 }
 
+/** A Lua script, run by its digest; sent whole only when Redis does not hold it yet (a restarted Redis, say). */
+interface Script {
+  run(redis: Redis, keys: number, ...args: (string | number)[]): Promise<unknown>;
+}
+
+function script(text: string): Script {
+  const sha = createHash('sha1').update(text).digest('hex');
+  return {
+    async run(redis, keys, ...args) {
+      try {
+        return await redis.evalsha(sha, keys, ...args);
+      } catch (err) {
+        if (!String((err as Error).message).startsWith('NOSCRIPT')) throw err;
+        return redis.eval(text, keys, ...args);
+      }
+    },
+  };
+}
+
 // Keeps the indexes of a game in step with it, in the same step as the game itself: the old
-// version's entries go, the new one's come. ARGV: prefix, game id, JSON ('' removes), now.
-const SAVE_GAME = `
-local p, id, json, now = ARGV[1], ARGV[2], ARGV[3], ARGV[4]
+// version's entries go, the new one's come. Beside the game, gx:<id> holds what its indexes were
+// made from (indexFacts); a save with the same facts (a step of a running match, most saves) writes
+// the game alone. ARGV: prefix, game id, JSON ('' removes), now, the game's index facts.
+const SAVE_GAME = script(`
+local p, id, json, now, facts = ARGV[1], ARGV[2], ARGV[3], ARGV[4], ARGV[5]
+local gk, fk = p .. 'g:' .. id, p .. 'gx:' .. id
+if json ~= '' and redis.call('GET', fk) == facts then
+  redis.call('SET', gk, json)
+  return 1
+end
 local function index(doc, on)
   local g = cjson.decode(doc)
   for _, s in ipairs(g.seats) do
@@ -76,19 +104,32 @@ local function index(doc, on)
     if g.phase == 'match' then redis.call('SADD', p .. 'matches', id) end
   end
 end
-local old = redis.call('GET', p .. 'g:' .. id)
+local old = redis.call('GET', gk)
 if old then index(old, false) end
 if json == '' then
-  redis.call('DEL', p .. 'g:' .. id)
+  redis.call('DEL', gk, fk)
 else
-  redis.call('SET', p .. 'g:' .. id, json)
+  redis.call('SET', gk, json)
+  redis.call('SET', fk, facts)
   index(json, true)
 end
 return 1
-`;
+`);
 
-const RELEASE_LOCK = `if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0`;
-const RENEW_LOCK = `if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('PEXPIRE', KEYS[1], ARGV[2]) end return 0`;
+/** What a game's indexes in SAVE_GAME are made from: its seats' players and whether each left, its code, its kind of table, whether it fills and whether its match runs. */
+function indexFacts(game: Game): string {
+  return JSON.stringify([
+    game.seats.map((s) => [s.userId, s.state === 'left']),
+    game.code,
+    game.capacity,
+    game.entryFee,
+    isOpenTable(game),
+    game.phase === 'match',
+  ]);
+}
+
+const RELEASE_LOCK = script(`if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0`);
+const RENEW_LOCK = script(`if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('PEXPIRE', KEYS[1], ARGV[2]) end return 0`);
 
 /**
  * A game's lock in Redis lasts this long unless its holder renews it, which it does while it works:
@@ -99,7 +140,7 @@ const LOCK_RENEW_MS = 500;
 
 // The challenges waiting for one player, replaced, taken or dropped in one step each.
 // ARGV: prefix, to id, from id, code or game id, the new challenge's JSON.
-const ADD_CHALLENGE = `
+const ADD_CHALLENGE = script(`
 local key = KEYS[1]
 local list = cjson.decode(redis.call('GET', key) or '[]')
 local kept = {}
@@ -109,8 +150,8 @@ table.insert(kept, new)
 redis.call('SET', key, cjson.encode(kept))
 redis.call('SADD', KEYS[2], ARGV[3])
 return 1
-`;
-const TAKE_CHALLENGE = `
+`);
+const TAKE_CHALLENGE = script(`
 local list = cjson.decode(redis.call('GET', KEYS[1]) or '[]')
 local kept, found = {}, false
 for _, c in ipairs(list) do
@@ -118,8 +159,8 @@ for _, c in ipairs(list) do
 end
 if #kept == 0 then redis.call('DEL', KEYS[1]) else redis.call('SET', KEYS[1], cjson.encode(kept)) end
 return found
-`;
-const DROP_CHALLENGES = `
+`);
+const DROP_CHALLENGES = script(`
 local p, gid = ARGV[1], ARGV[2]
 local touched = redis.call('SMEMBERS', KEYS[1])
 for _, to in ipairs(touched) do
@@ -131,7 +172,7 @@ for _, to in ipairs(touched) do
 end
 redis.call('DEL', KEYS[1])
 return touched
-`;
+`);
 
 // cjson writes an empty list as an object ("{}"): read both as no challenges.
 const challengeList = (json: string | null): Challenge[] => {
@@ -158,11 +199,11 @@ export class RedisGameState implements GameStore {
   }
 
   async save(game: Game): Promise<void> {
-    await guarded(this.redis.eval(SAVE_GAME, 0, this.prefix, game.id, JSON.stringify(game), Date.now()));
+    await guarded(SAVE_GAME.run(this.redis, 0, this.prefix, game.id, JSON.stringify(game), Date.now(), indexFacts(game)));
   }
 
   async remove(gameId: string): Promise<void> {
-    await guarded(this.redis.eval(SAVE_GAME, 0, this.prefix, gameId, '', Date.now()));
+    await guarded(SAVE_GAME.run(this.redis, 0, this.prefix, gameId, '', Date.now(), ''));
   }
 
   async openTableId(capacity: number, entryFee: number): Promise<string | undefined> {
@@ -198,13 +239,13 @@ export class RedisGameState implements GameStore {
       throw err;
     }
     const renewal = setInterval(() => {
-      this.redis.eval(RENEW_LOCK, 1, key, token, LOCK_LEASE_MS).catch(() => undefined);
+      RENEW_LOCK.run(this.redis, 1, key, token, LOCK_LEASE_MS).catch(() => undefined);
     }, LOCK_RENEW_MS);
     renewal.unref();
     return async () => {
       clearInterval(renewal);
       try {
-        await guarded(this.redis.eval(RELEASE_LOCK, 1, key, token));
+        await guarded(RELEASE_LOCK.run(this.redis, 1, key, token));
       } finally {
         releaseLocal();
       }
@@ -217,8 +258,8 @@ export class RedisGameState implements GameStore {
 
   async addChallenge(challenge: Challenge): Promise<void> {
     await guarded(
-      this.redis.eval(
-        ADD_CHALLENGE,
+      ADD_CHALLENGE.run(
+        this.redis,
         2,
         this.key(`ch:${challenge.toId}`),
         this.key(`chroom:${challenge.gameId}`),
@@ -230,12 +271,12 @@ export class RedisGameState implements GameStore {
   }
 
   async takeChallenge(fromId: number, toId: number, code: string): Promise<Challenge | undefined> {
-    const found = (await guarded(this.redis.eval(TAKE_CHALLENGE, 1, this.key(`ch:${toId}`), fromId, code))) as string | null;
+    const found = (await guarded(TAKE_CHALLENGE.run(this.redis, 1, this.key(`ch:${toId}`), fromId, code))) as string | null;
     return found === null ? undefined : (JSON.parse(found) as Challenge);
   }
 
   async dropChallenges(gameId: string): Promise<number[]> {
-    const touched = (await guarded(this.redis.eval(DROP_CHALLENGES, 1, this.key(`chroom:${gameId}`), this.prefix, gameId))) as string[];
+    const touched = (await guarded(DROP_CHALLENGES.run(this.redis, 1, this.key(`chroom:${gameId}`), this.prefix, gameId))) as string[];
     return touched.map(Number);
   }
 
@@ -255,12 +296,12 @@ const digestOf = (text: string) => createHash('sha256').update(text).digest('hex
 
 // Clocks that have run out, each claimed for a while (ARGV[2]: the claim's time) so that one process
 // handles it; if that process dies before it is done, the clock runs out again when the claim does.
-const CLAIM_CLOCKS = `
+const CLAIM_CLOCKS = script(`
 local due = redis.call('ZRANGEBYSCORE', KEYS[1], '-inf', ARGV[1], 'LIMIT', 0, tonumber(ARGV[3]))
 for _, k in ipairs(due) do redis.call('ZADD', KEYS[1], ARGV[2], k) end
 return due
-`;
-const FINISH_CLOCK = `if tonumber(redis.call('ZSCORE', KEYS[1], ARGV[1])) == tonumber(ARGV[2]) then return redis.call('ZREM', KEYS[1], ARGV[1]) end return 0`;
+`);
+const FINISH_CLOCK = script(`if tonumber(redis.call('ZSCORE', KEYS[1], ARGV[1])) == tonumber(ARGV[2]) then return redis.call('ZREM', KEYS[1], ARGV[1]) end return 0`);
 
 /** How often each process looks for clocks that ran out, and how long one it took stays its own. */
 const POLL_MS = 100;
@@ -301,11 +342,11 @@ export class RedisClocks implements Clocks {
       // A time of its own for this claim (whole milliseconds, which a score keeps exactly), so the
       // clock is known to be still the one claimed.
       const claim = now + CLAIM_MS + randomInt(1000);
-      const due = (await this.redis.eval(CLAIM_CLOCKS, 1, this.key, now, claim, CLAIM_BATCH)) as string[];
+      const due = (await CLAIM_CLOCKS.run(this.redis, 1, this.key, now, claim, CLAIM_BATCH)) as string[];
       for (const key of due) {
         const still = async () => Number(await guarded(this.redis.zscore(this.key, key))) === claim;
         void fire(key, still).finally(() =>
-          this.redis.eval(FINISH_CLOCK, 1, this.key, key, claim).catch(() => undefined),
+          FINISH_CLOCK.run(this.redis, 1, this.key, key, claim).catch(() => undefined),
         );
       }
     } catch (err) {
@@ -322,7 +363,7 @@ export class RedisClocks implements Clocks {
 }
 
 // A counter per key, expiring with its window, which starts at the key's first attempt.
-const TAKE_ATTEMPT = `local n = redis.call('INCR', KEYS[1]) if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end return n`;
+const TAKE_ATTEMPT = script(`local n = redis.call('INCR', KEYS[1]) if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end return n`);
 
 export class RedisAttemptLimit implements AttemptLimit {
   constructor(
@@ -333,7 +374,7 @@ export class RedisAttemptLimit implements AttemptLimit {
   ) {}
 
   async take(key: string): Promise<boolean> {
-    const count = (await guarded(this.redis.eval(TAKE_ATTEMPT, 1, this.prefix + key, this.windowMs))) as number;
+    const count = (await guarded(TAKE_ATTEMPT.run(this.redis, 1, this.prefix + key, this.windowMs))) as number;
     return count <= this.limit;
   }
 

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { packageRoot } from '../src/settings.js';
 import { startPostgres, startRedis } from './engines.js';
 
-const SHARED_TESTS = ['coins', 'gameRules', 'gameMatches', 'gameRooms', 'fairPlay', 'sessions'];
+const SHARED_TESTS = ['coins', 'gameRules', 'gameMatches', 'gameRooms', 'fairPlay', 'sessions', 'progress'];
 
 async function main(): Promise<number> {
   const dir = mkdtempSync(path.join(tmpdir(), 'quillop-cluster-test-'));

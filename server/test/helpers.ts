@@ -188,8 +188,18 @@ export async function startServer(env: Fields = {}, options: { game?: boolean } 
     async close() {
       for (const s of servers) await s.close();
       rmSync(dataDir, { recursive: true, force: true });
+      assertNoEnginePasswords(settings, logLines);
     },
   };
+}
+
+/** Fails when a log line holds the password of PostgreSQL or Redis: every test of the cluster pass checks its log as it closes. */
+export function assertNoEnginePasswords(settings: Settings, lines: string[]): void {
+  const passwords = [settings.databaseUrl, settings.redisUrl].flatMap((url) => (url === null ? [] : [decodeURIComponent(new URL(url).password)]));
+  for (const password of passwords.filter((p) => p !== '')) {
+    const line = lines.find((l) => l.includes(password));
+    if (line !== undefined) throw new Error(`an engine's password was logged: ${line.replaceAll(password, '[the password]')}`);
+  }
 }
 
 export const DEVICE: Fields = { device_id: 'test-device-1', device_type: 'A', device_token: '1234' };

@@ -194,5 +194,15 @@ describe('three processes behind the balancer', () => {
     } finally {
       await db.end();
     }
+    // What every process logged, the killed one's included, holds none of the engines' passwords
+    // nor any player's token or session id.
+    const secrets = [
+      new URL(env.QUILLOP_DATABASE_URL!).password,
+      new URL(env.QUILLOP_REDIS_URL!).password,
+      ...players.flatMap((p) => [p.auth.token, p.auth.session_id]),
+    ];
+    const logs = servers.map((s) => s.log()).join('');
+    assert.ok(logs.includes('signed in as player'), 'the processes logged at debug level');
+    for (const secret of secrets) assert.ok(secret.length >= 16 && !logs.includes(secret), 'a credential in the processes\' logs');
   });
 });

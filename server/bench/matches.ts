@@ -270,6 +270,7 @@ async function runBots(): Promise<void> {
   const recorder = new Recorder();
   const matches: Match[] = [];
   let stopping = false;
+  let playing = false;
   let cpuStart = process.cpuUsage();
   const send = (reply: Reply) => process.send!(reply);
   process.on('message', async (command: Command) => {
@@ -296,9 +297,11 @@ async function runBots(): Promise<void> {
         },
       );
       for (let m = 0; m < command.matches; m++) matches.push(new Match(players.slice(m * 4, m * 4 + 4)));
-      for (const m of matches) m.play(() => stopping).catch((err: Error) => console.error(`a match stopped: ${err.message}`));
       send({ type: 'ready', seconds: (performance.now() - setUpAt) / 1000 });
     } else if (command.type === 'phase') {
+      // The matches begin with the first phase, once every bot process has signed its players in.
+      if (!playing) for (const m of matches) m.play(() => stopping).catch((err: Error) => console.error(`a match stopped: ${err.message}`));
+      playing = true;
       recorder.recording = false;
       matches.forEach((m, i) => {
         m.paced = command.paced;
@@ -362,9 +365,22 @@ function cpuTicks(pid: number): number {
   }
 }
 
-/** A process and every process under it (PostgreSQL serves each connection from a process of its own). */
+/** A process's CPU and that of its children it has waited for, which keeps the ticks of those that ended. */
+function ownAndEndedTicks(pid: number): number {
+  try {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ');
+    return Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * A process and every process under it (PostgreSQL serves each connection from a process of its
+ * own): a child that ends in between moves its ticks to its parent's count, so none are lost.
+ */
 function treeTicks(pid: number): number {
-  let total = cpuTicks(pid);
+  let total = ownAndEndedTicks(pid);
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {

@@ -346,6 +346,8 @@ InfoHolderOnline Builder::BuildOnlineSeat(Transform* parent, const std::string& 
     image->shape = Image::Shape::Ring;
     image->outline = outline;
     image->color = color;
+    // Drawn over the picture, which is the button that opens the player's card: taps pass through.
+    image->raycastTarget = false;
     return image;
   };
   seat.infoPanel = panel;

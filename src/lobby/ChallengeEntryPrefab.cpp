@@ -1,5 +1,6 @@
 #include "lobby/ChallengeEntryPrefab.h"
 
+#include "online/RequestBanners.h"
 #include "online/SocketManager.h"
 #include "shell/ShellCalls.h"
 
@@ -18,6 +19,7 @@ void ChallengeEntryPrefab::Answer(const char* status) {
     SocketManager::Instance->AcceptChallengeRequestEmit(std::to_string(from_user_id), std::to_string(to_user_id),
                                                         status, game_code);
   }
+  if (ChallengeRequestPopupManager::reference) ChallengeRequestPopupManager::reference->Answered(from_user_id, game_code);
 }
 
 }  // namespace qp

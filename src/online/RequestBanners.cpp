@@ -31,18 +31,39 @@ void ChallengeRequestPopupManager::ShowChallengeRecievedNotification(const std::
   const bool inMenu = engine().sceneManager().GetActiveScene().buildIndex == kMainMenuScene;
   if (joinButton) joinButton->SetActive(inMenu);
   showSeconds = inMenu ? kJoinSeconds : kShowSeconds;
+  // The challenge announced is the newest of the pending list.
+  const SocketManager* socket = SocketManager::Instance;
+  shownFrom_ = 0;
+  shownCode_.clear();
+  if (socket && !socket->requestChallengeLst.empty()) {
+    shownFrom_ = socket->requestChallengeLst.back().requestChallengeFromUserId;
+    shownCode_ = socket->requestChallengeLst.back().requestChallengeRoomCode;
+  }
   Display(challengerName);
 }
 
 void ChallengeRequestPopupManager::AcceptShownChallenge() {
   shell::ClickSound();
-  SocketManager* socket = SocketManager::Instance;
-  if (!socket || socket->requestChallengeLst.empty()) return;
-  const SocketManager::RequestChallenge& shown = socket->requestChallengeLst.back();
-  socket->AcceptChallengeRequestEmit(std::to_string(shown.requestChallengeFromUserId),
-                                     std::to_string(shown.requestChallengeToUserId), "A",
-                                     shown.requestChallengeRoomCode);
+  // Answered here or gone: the banner goes, rather than lie over the room that opens.
   if (joinButton) joinButton->SetActive(false);
+  Dismiss();
+  SocketManager* socket = SocketManager::Instance;
+  if (!socket) return;
+  for (const SocketManager::RequestChallenge& pending : socket->requestChallengeLst) {
+    if (pending.requestChallengeFromUserId == shownFrom_ && pending.requestChallengeRoomCode == shownCode_) {
+      socket->AcceptChallengeRequestEmit(std::to_string(pending.requestChallengeFromUserId),
+                                         std::to_string(pending.requestChallengeToUserId), "A",
+                                         pending.requestChallengeRoomCode);
+      return;
+    }
+  }
+  engine().console().Log("AcceptShownChallenge -> the challenge shown is no longer pending");
+}
+
+void ChallengeRequestPopupManager::Answered(int fromUserId, const std::string& roomCode) {
+  if (fromUserId != shownFrom_ || roomCode != shownCode_) return;
+  if (joinButton) joinButton->SetActive(false);
+  Dismiss();
 }
 
 namespace {
@@ -69,11 +90,14 @@ T* Banner(Transform* canvas, const std::string& name, float top, const char* gly
   Image* frame = card->GetComponent<Image>();
   frame->outline = 4;
   frame->outlineColor = badge;
+  // Only the banner's buttons take taps: the rest of it lets them through to the screen under it.
+  frame->raycastTarget = false;
   // Down from above the screen, so it never crosses what lies under it.
   widgets::SlidingPanel(card, /*passThrough=*/!touchable)->hiddenOffset = {0, top + kHeight + 40};
   Transform* c = card->transform();
   GameObject* disc = widgets::Panel(c, "Badge", {30, 35, 120, 120}, badge, 60);
   disc->GetComponent<Image>()->shape = Image::Shape::Ellipse;
+  disc->GetComponent<Image>()->raycastTarget = false;
   widgets::Label(disc->transform(), "Glyph", glyph, {0, 0, 120, 120}, 64, theme::kTextOnDark);
   widgets::Label(c, "Caption", caption, {180, 120, kWidth - 210, 50}, theme::kSmallSize - 4, theme::kPrimary,
                  TextAnchor::MiddleLeft, true);

@@ -38,12 +38,19 @@ class ChallengeRequestPopupManager : public NotificationBanner {
 
   ChallengeRequestPopupManager() { openTrigger = "Show"; }
   void ShowChallengeRecievedNotification(const std::string& challengerName);
-  // The JOIN button: accepts the challenge shown, the latest pending one.
+  // The JOIN button: accepts the challenge shown while it is still pending, and takes the banner away.
   void AcceptShownChallenge();
+  // A challenge answered elsewhere (the buddy menu's list): when it is the one shown, the banner goes.
+  void Answered(int fromUserId, const std::string& roomCode);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  // Who sent the challenge shown, and into which room.
+  int shownFrom_ = 0;
+  std::string shownCode_;
 };
 
 namespace online {

@@ -29,6 +29,11 @@ void NotificationBanner::Display(const std::string& msg) {
   StartCoroutine(kCloseRoutine, CloseAfterDelay());
 }
 
+void NotificationBanner::Dismiss() {
+  StopCoroutine(kCloseRoutine);
+  Fire(closeTrigger);
+}
+
 Routine NotificationBanner::CloseAfterDelay() {
   co_await WaitForSeconds(showSeconds);
   Fire(closeTrigger);

@@ -24,6 +24,8 @@ class NotificationBanner : public MonoBehaviour {
   std::string notificationMsg;
 
   bool IsOpen() const { return animController && animController->currentState() == "Shown"; }
+  // Takes the banner away before its seconds are over (what it told has been answered).
+  void Dismiss();
 
  protected:
   NotificationBanner();

@@ -254,9 +254,68 @@ TEST_F(FriendsServerTest, AChallengeIsAcceptedFromTheListWithTheMenuOpenAndAgain
   })) << server->Output();
   t.RunFor(0.5);
   Press("NoticeCanvas/ChallengeBanner/JoinButton");
+  t.RunFor(1);
+  EXPECT_EQ(Object("NoticeCanvas/ChallengeBanner")->GetComponent<Animator>()->currentState(), "Hidden")
+      << "answered, the banner goes before its seconds are over";
   ASSERT_TRUE(Until([&] { return Settled("PrivateRoomPanel"); })) << server->Output();
   EXPECT_EQ(TextAt(Seat(0, "Holder/Name")), peer->name);
   EXPECT_EQ(Await(*peer, "res_join_private_table", 2)["players"].size(), 2u);
+}
+
+TEST_F(FriendsServerTest, TheRoomsInviteListChallengesABuddyAndRejectedAnswersLeaveBothListsAsTheyWere) {
+  Arrive();
+  auto peer = Peer();
+  MakeBuddies(*peer);
+  Open(std::string(kMenu) + "PrivateRoomButton");
+  Press(std::string(kRoomMenu) + "CreateButton");
+  ASSERT_TRUE(Until([&] { return Settled("PrivateRoomPanel"); })) << server->Output();
+
+  // An empty seat's invite button lists the buddies; the invitation is a challenge into this room.
+  Press(Seat(0, "AddButton"));
+  const std::string buddy = std::string(kRoom) + "BuddyList/List/Viewport/Rows/Buddy0/";
+  ASSERT_TRUE(Until([&] { return TextAt(buddy + "Name") == peer->name && !Loading::Instance->isShown(); }))
+      << server->Output();
+  EXPECT_FALSE(Shown(std::string(kRoom) + "BuddyList/List/Viewport/Rows/Buddy1")) << "one buddy, listed once";
+  Press(buddy + "InviteButton");
+  const nlohmann::json invited = Await(*peer, "res_challange_request", 1);
+  ASSERT_EQ(invited["requests"].size(), 1u);
+  EXPECT_EQ(invited["requests"][0]["game_code"], Stored(Key::GAME_CODE));
+  EXPECT_EQ(TextAt(buddy + "InviteButton/Text"), "INVITED");
+  Press(std::string(kRoom) + "BuddyList/BackButton");
+  Press(std::string(kRoom) + "LeaveButton");
+  ASSERT_TRUE(Until([&] { return State("PrivateRoomPanel") == "Hidden"; })) << server->Output();
+  Press(std::string(kRoomMenu) + "CloseButton");
+  Settle(0.5);
+
+  // A challenge and a buddy request, each answered NO from the buddy menu: gone from the lists, and
+  // nobody in the room or among the buddies because of them.
+  t.log().Clear();
+  auto other = Peer();
+  peer->Emit("req_create_private_table",
+             {{"table_type", "4"}, {"color_code", "G"}, {"entry_fee", "500"}, {"room_name", "Private Room"}});
+  const std::string code = Await(*peer, "res_create_private_table", 1)["game_code"];
+  peer->Emit("req_challange_request", {{"friend_id", Stored(Key::USER_ID)}, {"game_code", code}});
+  other->Emit("req_buddy_request", {{"friend_id", Stored(Key::USER_ID)}}, false);
+  ASSERT_TRUE(Until([&] { return Logged("The Response of Challenge Request") && Logged("The Response of Buddy Request"); }))
+      << server->Output();
+  Open(std::string(kMenu) + "Dock/BuddiesButton");
+  const std::string challenge = std::string(kBuddies) + "Challenges/List/Viewport/Rows/Entry0/";
+  ASSERT_TRUE(Until([&] { return Shown(challenge + "RejectButton") && !Loading::Instance->isShown(); }));
+  Press(challenge + "RejectButton");
+  ASSERT_TRUE(Until([&] { return Shown(std::string(kBuddies) + "Challenges/Empty"); })) << server->Output();
+  EXPECT_EQ(Object("NoticeCanvas/ChallengeBanner")->GetComponent<Animator>()->currentState(), "Hidden")
+      << "the banner of the challenge answered goes with it";
+  Press(std::string(kBuddies) + "Tabs/RequestsTab");
+  const std::string request = std::string(kBuddies) + "Requests/List/Viewport/Rows/Entry0/";
+  ASSERT_EQ(TextAt(request + "Name"), other->name);
+  ASSERT_TRUE(Until([] { return !Loading::Instance->isShown(); }));
+  Press(request + "RejectButton");
+  ASSERT_TRUE(Until([&] { return Shown(std::string(kBuddies) + "Requests/Empty"); })) << server->Output();
+  Press(std::string(kBuddies) + "Tabs/BuddiesTab");
+  const std::string rows = std::string(kBuddies) + "Buddies/List/Viewport/Rows/";
+  ASSERT_TRUE(Until([&] { return TextAt(rows + "Entry0/Name") == peer->name && !Loading::Instance->isShown(); }));
+  EXPECT_FALSE(Shown(rows + "Entry1")) << "the rejected asker is no buddy";
+  EXPECT_FALSE(Logged("The Response of Private Join Room")) << "a rejected challenge joins nothing";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -124,6 +125,17 @@ class Game {
   }
   // The go-ahead a "wait-file NAME" of the script waits for.
   void Signal(const std::string& name) { std::ofstream(artifacts_ / name).put('\n'); }
+  // A go-ahead that carries a text for "type-file": written whole before it takes its name.
+  void Hand(const std::string& name, const std::string& text) {
+    std::ofstream(artifacts_ / (name + ".part")) << text << '\n';
+    fs::rename(artifacts_ / (name + ".part"), artifacts_ / name);
+  }
+  // The text a "signal-text NAME" of the script wrote.
+  std::string Said(const std::string& name) const {
+    std::string text = ReadAll(artifacts_ / name);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
 
   std::string Output() const { return ReadAll(log_); }
   // For a failure message: which player, and the end of its output.
@@ -305,6 +317,48 @@ TEST_F(OnlineEndToEnd, AServerThatHangsShowsPoorConnectionAndThenTheConnectionLo
     server->Resume();
   }
   ExpectAllPassed(games);
+}
+
+// Two friends in private rooms. The maker makes a room, the test reads its code off the maker's screen
+// ("KQ7 M4P") and hands it to the friend as it might be heard and typed ("kq7 - m4p"); the friend
+// joins, the maker starts and wins. During the match the friend asks the maker to be a buddy from the
+// maker's card; the maker accepts from the buddy menu and both buddy lists then show the other. The
+// maker challenges the buddy from the list, the buddy joins from the challenge's banner, both stand in
+// the same room, and the maker's leave closes it for the buddy.
+TEST_F(OnlineEndToEnd, FriendsMeetInARoomByItsCodeBecomeBuddiesAndAChallengeBringsThemToTheSameRoom) {
+  StartServer(ShortWinningMatch());
+  const std::vector<std::string> settings = {"handshakeIntervalSeconds=1", "responseTimeSeconds=60",
+                                             "turnTimeSeconds=600"};
+  std::vector<std::unique_ptr<Game>> games;
+  games.push_back(Player("room_maker.txt", "rooms", "maker", settings));
+  games.push_back(Player("room_friend.txt", "rooms", "friend", settings));
+  Game& maker = *games[0];
+  Game& buddy = *games[1];
+  ASSERT_TRUE(maker.WaitForSignal("code", 120s)) << maker.Report();
+  std::string spoken;
+  for (char c : maker.Said("code")) {
+    spoken += c == ' ' ? std::string(" - ") : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  buddy.Hand("code", spoken);
+  ASSERT_TRUE(Relay(maker, "accepted", buddy, "accepted")) << buddy.Report();
+  ASSERT_TRUE(Relay(buddy, "buddy-waits", maker, "buddy-waits"));
+  ASSERT_TRUE(Relay(buddy, "buddy-in-room", maker, "buddy-in-room"));
+  ExpectAllPassed(games);
+
+  const std::string makerName = maker.Said("my-name"), buddyName = buddy.Said("my-name");
+  ASSERT_FALSE(makerName.empty());
+  ASSERT_NE(makerName, buddyName);
+  EXPECT_EQ(maker.Said("room-guest"), buddyName);
+  EXPECT_EQ(buddy.Said("room-host"), makerName);
+  EXPECT_EQ(maker.Said("banner-name"), buddyName) << "the request's banner during the match";
+  EXPECT_EQ(maker.Said("requester"), buddyName);
+  EXPECT_EQ(maker.Said("buddy"), buddyName);
+  EXPECT_EQ(buddy.Said("buddy"), makerName);
+  EXPECT_EQ(buddy.Said("challenger"), makerName);
+  EXPECT_EQ(buddy.Said("challenge-code"), maker.Said("challenge-code")) << "the same room";
+  EXPECT_NE(maker.Said("challenge-code"), maker.Said("code")) << "a room of its own";
+  EXPECT_EQ(maker.Said("challenge-guest"), buddyName);
+  EXPECT_EQ(buddy.Said("challenge-host"), makerName);
 }
 
 // Two players talking in a two-seat match: Red (seat one, seated first) and Yellow wait for each other's

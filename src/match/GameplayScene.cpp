@@ -649,11 +649,8 @@ PlayerDetailsPanelController* Builder::BuildPlayerCard(Transform* overlay) {
   details->animator = animator;
 
   GameObject* card = Card(root->transform(), "Card", 760);
-  GameObject* picture = GameObject::CreateUI("Picture", card->transform());
-  picture->rectTransform()->Place({0, 0}, {(kW - 180) / 2 - 110, 480}, {220, 220}, {0, 0});
-  details->pProfileImage = picture->AddComponent<Image>();
-  details->pProfileImage->shape = Image::Shape::Ellipse;
-  details->pProfileImage->color = theme::kDivider;
+  details->pProfileImage = widgets::PictureFrame(card->transform(), "Picture", {(kW - 180) / 2 - 110, 480, 220, 220},
+                                                 theme::kDivider);
   details->pNameText = widgets::Label(card->transform(), "Name", "", {40, 380, kW - 260, 80}, theme::kHeadingSize,
                                       theme::kText, TextAnchor::MiddleCenter, true);
   widgets::Label(card->transform(), "CoinsLabel", "Coins", {60, 290, 300, 70}, theme::kBodySize, theme::kTextMuted,

@@ -1,6 +1,7 @@
 #include "match/PlayerDetailsPanelController.h"
 
 #include "backend/Database.h"
+#include "backend/PictureDownload.h"
 #include "match/GameManager.h"
 #include "online/SocketManager.h"
 #include "shell/ShellCalls.h"
@@ -18,6 +19,12 @@ void PlayerDetailsPanelController::ShowPlayerDetailsPanel(const std::string& _pU
   if (pNameText) pNameText->text = pName;
   if (pCoinsText) pCoinsText->text = pCoins;
   if (pXPText) pXPText->text = pXP;
+  if (pProfileImage) {
+    // Not the last player's picture while this one's loads; without a URL the frame's placeholder shows.
+    pProfileImage->sprite = nullptr;
+    pProfileImage->color = Color::clear();
+    if (!pPicURL.empty()) api::LoadPicture(pProfileImage, pPicURL);
+  }
   if (buddyRequestButton) {
     const bool online = GameManager::reference && GameManager::reference->IsOnline();
     buddyRequestButton->SetActive(online && !pUID.empty() &&

@@ -1,5 +1,6 @@
 #pragma once
-// The card with another player's details: name, coins and experience level, and their picture. During
+// The card with another player's details: name, coins and experience level, and their picture (loaded
+// from the player's picture address as the card opens, over the frame's placeholder). During
 // an online match it carries the buddy-request button, for any player but the local one: the request
 // goes to the game server, and a popup says it went.
 

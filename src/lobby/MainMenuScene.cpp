@@ -24,6 +24,7 @@
 #include "lobby/ProfileMenuController.h"
 #include "lobby/PvMMenuController.h"
 #include "lobby/SettingsMenuController.h"
+#include "lobby/SocialMenuController.h"
 #include "lobby/StackLayout.h"
 #include "lobby/StaticsPage.h"
 #include "match/GameManager.h"
@@ -105,6 +106,7 @@ class Builder {
                const char* title, const char* subtitle);
   // The dock's buttons by name.
   std::map<std::string, Button*> Dock(Transform* root);
+  void SocialRow(Transform* root);
   void CoinScreens(Transform* root, MenuPage* menu, const std::map<std::string, Button*>& dock);
   ProfileMenuController* Profile(Transform* root);
   SettingsMenuController* SettingsPanel(Transform* root);
@@ -135,6 +137,7 @@ void Builder::Build() {
   Button* privateRoomButton = Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark,
                                    "\u2302", "PRIVATE ROOM", "Invite friends with a code");
   const std::map<std::string, Button*> dock = Dock(root);
+  SocialRow(root);
 
   ProfileMenuController* profile = Profile(root);
   SettingsMenuController* settings = SettingsPanel(root);
@@ -220,6 +223,26 @@ Button* Builder::Tile(Transform* root, const std::string& name, Rect rect, Color
   Label(t, "Title", title, {20, 100, rect.width - 40, 72}, theme::kHeadingSize, text, TextAnchor::MiddleCenter, true);
   Label(t, "Subtitle", subtitle, {20, 36, rect.width - 40, 60}, theme::kSmallSize, text);
   return tile;
+}
+
+// Rating and sharing the game, in a row between the tiles and the dock.
+void Builder::SocialRow(Transform* root) {
+  constexpr float kRowWidth = 980, kGap = 30, kHeight = 110;
+  GameObject* row = GameObject::CreateUI("SocialMenu", root);
+  row->rectTransform()->Place({0, 0}, {50, 345}, {kRowWidth, kHeight}, {0, 0});
+  auto* social = row->AddComponent<SocialMenuController>();
+  Ref<SocialMenuController> self(social);
+  const float w = (kRowWidth - 2 * kGap) / 3;
+  auto button = [&](const char* name, const char* label, float x, void (SocialMenuController::*click)()) {
+    Button* b = TextButton(row->transform(), name, label, {x, 0, w, kHeight}, theme::kPanelDark, theme::kTextOnDark,
+                           theme::kSmallSize);
+    b->onClick.AddListener(Call(self, click));
+    return b->gameObject();
+  };
+  social->ratingButton = button("RateButton", "\u2605  RATE US", 0, &SocialMenuController::RatingButtonClick);
+  social->fbShareButton = button("PageButton", "f  OUR PAGE", w + kGap, &SocialMenuController::FBShareButtonClick);
+  social->generalShareButton =
+      button("ShareButton", "\u2197  SHARE", 2 * (w + kGap), &SocialMenuController::GeneralShareButtonClick);
 }
 
 std::map<std::string, Button*> Builder::Dock(Transform* root) {

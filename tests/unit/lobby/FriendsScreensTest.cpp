@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "LobbyFixture.h"
 #include "backend/FacebookController.h"
 #include "engine/Animator.h"
 #include "online/OnlineVFriendsMenuController.h"
 #include "online/PrivateRoomPanelController.h"
+#include "shell/Settings.h"
 
 namespace qp::test {
 namespace {
@@ -30,6 +33,9 @@ class FriendsScreensTest : public LobbyFixture {
  protected:
   void SetUp() override {
     LobbyFixture::SetUp();
+    settings->Set("storePageUrl", "https://quillop.example/store");
+    settings->Set("socialPageUrl", "https://quillop.example/social");
+    t->services().Provide<Settings>(settings);
     OpenMenu(LoginType::GUEST);
     Database::Ensure().PutString(Key::USER_ID, "12");
     Database::Ensure().PutString(Key::ROOM_NAME, "Den");
@@ -46,6 +52,8 @@ class FriendsScreensTest : public LobbyFixture {
     return seats;
   }
   bool StartShown() { return Shown(std::string(kRoom) + "StartButton"); }
+
+  std::shared_ptr<Settings> settings = std::make_shared<Settings>();
 };
 
 using Strings = std::vector<std::string>;
@@ -138,6 +146,27 @@ TEST_F(FriendsScreensTest, TheFriendListIsBoundedAndOnlySocialIdsReachTheBackend
   EXPECT_EQ(kept.size(), FacebookController::kMaxFriends);
   EXPECT_EQ(kept.back(), "f" + std::to_string(FacebookController::kMaxFriends - 1)) << "the first ones, in order";
   EXPECT_EQ(dropped, 5u);
+}
+
+TEST_F(FriendsScreensTest, TheSocialRowOpensTheStoreAndSocialPagesAndSharesTheInvitation) {
+  const std::string store = "https://quillop.example/store", page = "https://quillop.example/social";
+  // A guest sees all three: the social button is only a link to the page.
+  for (const char* button : {"RateButton", "PageButton", "ShareButton"}) {
+    EXPECT_TRUE(Shown(std::string("MainMenuCanvas/SocialMenu/") + button)) << button;
+  }
+  Press("MainMenuCanvas/SocialMenu/RateButton");
+  Press("MainMenuCanvas/SocialMenu/PageButton");
+  EXPECT_EQ(device->openedUrls, (Strings{store, page}));
+
+  // The share sheet of this desktop: the clipboard of SDL's video.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  Press("MainMenuCanvas/SocialMenu/ShareButton");
+  char* clipboard = SDL_GetClipboardText();
+  EXPECT_EQ(std::string(clipboard), "Download Quillop and play with me - " + store);
+  SDL_free(clipboard);
+  EXPECT_EQ(TextAt("ShareCanvas/ShareNotice/Title"), "Copied to the clipboard");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ QuillopVoice* BuildVoiceCallPanel(Transform* overlay, const ChatArt& art) {
                                         TextAnchor::MiddleLeft);
   voice->versionText = widgets::Label(r, "Version", "", {kText, 10, textW, 26}, 20, theme::kTextMuted,
                                       TextAnchor::MiddleLeft);
+  voice->versionText->bestFit = true;
+  voice->mShownMessage->bestFit = true;
 
   GameObject* end = widgets::Panel(r, "EndButton", {kBarW - kEnd - 10, 10, kEnd, kEnd}, theme::kDanger, kEnd / 2);
   auto* endButton = end->AddComponent<Button>();

@@ -137,7 +137,7 @@ void GameManager::TransitionToState(ManagerState state) {
         break;
       }
       // A voice call ends with the match, on each device by itself.
-      if (Hud()) Hud()->EndAudioCall();
+      if (Hud()) Hud()->EndAudioCall(true);
       HandleMatchEndServer();
       allPlayersEntered.clear();
       serverInitiatedGameplay = false;

@@ -196,7 +196,7 @@ void GameManager::HandleLeaveOnlineGameServer(int existingPlayerCount, int leave
     return Drop("HandleLeaveOnlineGameServer", "turn ID " + std::to_string(leavePlayerTurnID) + " has left already");
   }
   if (Board()) Board()->CompleteReplays();
-  if (Hud()) Hud()->EndAudioCall();
+  if (Hud()) Hud()->EndAudioCall(true);
   leftTurnIDs.push_back(leavePlayerTurnID);
   const int mine = MyTurnID();
   const bool localLeft = leavePlayerTurnID == mine;
@@ -291,7 +291,7 @@ void GameManager::HandleMatchEndServerResponse(const std::vector<std::string>& p
   }
   hasMultiplayerGameEnded = true;
   StopTimers();
-  if (Hud()) Hud()->EndAudioCall();
+  if (Hud()) Hud()->EndAudioCall(true);
   // Every device is done with the match now, not only the one whose move ended it: the next match's
   // start must not be taken for a repeat of this one's.
   currState = ManagerState::MATCH_END;

@@ -310,7 +310,9 @@ void GameplayHUDManager::PlayAudioChat() {
 
 bool GameplayHUDManager::CallsAllowed(const char* operation) const {
   const GameManager* match = GameManager::reference;
-  if (currMode == GameMode::OnMulti && isTwoPlayer && match && match->currState == ManagerState::GAMEPLAY) return true;
+  if (currMode == GameMode::OnMulti && isTwoPlayer && !callsOver_ && match && match->currState == ManagerState::GAMEPLAY) {
+    return true;
+  }
   Debug::Log(std::string("GameplayHUDManager -> ") + operation + " -> no two-player online match in play, dropped");
   return false;
 }
@@ -381,7 +383,8 @@ void GameplayHUDManager::JoinAudioCall(const std::string& channel) {
   if (voiceCall) voiceCall->JoinChannelPass(channel);
 }
 
-void GameplayHUDManager::EndAudioCall() {
+void GameplayHUDManager::EndAudioCall(bool matchOver) {
+  if (matchOver) callsOver_ = true;
   if (audioCallState_ == AudioCallState::Requested) {
     StopRing();
     if (audioCallNotificationController && audioCallNotificationController->buttonsRequired) {
@@ -400,7 +403,7 @@ void GameplayHUDManager::AudioCallEnded() {
   callerID_.clear();
   calleeID_.clear();
   const GameManager* match = GameManager::reference;
-  const bool playing = match && match->currState == ManagerState::GAMEPLAY;
+  const bool playing = !callsOver_ && match && match->currState == ManagerState::GAMEPLAY;
   ToggleAudioButtons(playing);
   ToggleVideoButtons(playing);
 }

@@ -127,8 +127,9 @@ class GameplayHUDManager : public MonoBehaviour {
   // The accepted answer's echo: the voice channel named `channel` is joined.
   void JoinAudioCall(const std::string& channel);
   // The hang-up's echo, the match's end, a leave: the call ends on this device, without a word to the
-  // other one; a request still ringing goes too.
-  void EndAudioCall();
+  // other one; a request still ringing goes too. Once the match is over (`matchOver`) no call starts
+  // again and the call buttons stay hidden.
+  void EndAudioCall(bool matchOver = false);
   // The call is over here: the call buttons come back while the match is still being played.
   void AudioCallEnded();
   void ToggleAudioButtons(bool doShow);
@@ -153,6 +154,7 @@ class GameplayHUDManager : public MonoBehaviour {
   bool CallsAllowed(const char* operation) const;
   void StopRing();
   AudioCallState audioCallState_ = AudioCallState::Idle;
+  bool callsOver_ = false;
   std::string callerID_, calleeID_;
 };
 

@@ -123,6 +123,11 @@ class Game {
     }
     return true;
   }
+  // Ends the game at once, as a crash or a pulled plug would.
+  void Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    Reap(0);
+  }
   // The go-ahead a "wait-file NAME" of the script waits for.
   void Signal(const std::string& name) { std::ofstream(artifacts_ / name).put('\n'); }
   // A go-ahead that carries a text for "type-file": written whole before it takes its name.
@@ -466,16 +471,45 @@ class CallingEndToEnd : public TalkingEndToEnd {
 };
 
 // Red calls, Yellow accepts: each hears the other's tone; Red hangs up and both panels close. Then
-// Yellow calls and Red rejects: both get their call buttons back, and no call starts.
-TEST_F(CallingEndToEnd, AnAcceptedCallCarriesEachSidesToneUntilOneHangsUpAndARejectedOneStartsNothing) {
+// Yellow calls and Red rejects: both get their call buttons back, and no call starts. Then a call that
+// Yellow's leave ends with the match, on both devices and without a hang-up.
+TEST_F(CallingEndToEnd, AnAcceptedCallCarriesEachSidesToneUntilAHangUpOrTheMatchsEndAndARejectedOneStartsNothing) {
   StartServer();
   SeatCallers("call_voice", "call_red.txt", "call_yellow.txt");
   ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
   ASSERT_TRUE(Relay(yellow(), "heard", red(), "yellow-heard"));
   ASSERT_TRUE(Relay(red(), "hung-up", yellow(), "red-hung-up"));
+  ASSERT_TRUE(Relay(yellow(), "saw-rejected", red(), "yellow-saw-rejected"));
+  ASSERT_TRUE(Relay(red(), "second-call", yellow(), "red-second-call"));
   ExpectAllPassed(games);
   EXPECT_NEAR(HeardPitch(Artifact("call_voice", "red", "heard.wav")), kYellowTone, 15);
   EXPECT_NEAR(HeardPitch(Artifact("call_voice", "yellow", "heard.wav")), kRedTone, 15);
+  // Only Red's first call was hung up: the second ended with the match, on each device by itself.
+  for (Game* game : {&red(), &yellow()}) {
+    const std::string out = game->Output();
+    std::size_t hangUps = 0;
+    for (std::size_t at = out.find("\"imoji_id\":\"-6\""); at != std::string::npos; at = out.find("\"imoji_id\":\"-6\"", at + 1)) {
+      ++hangUps;
+    }
+    EXPECT_EQ(hangUps, 1u) << game->Report();
+  }
+}
+
+// Yellow's game is killed in the middle of a call: Red's call ends within the seconds the channel takes
+// to notice, with the match still being played.
+TEST_F(CallingEndToEnd, APlayerWhoseGameVanishesMidCallEndsTheCallOnTheOtherSide) {
+  StartServer();
+  SeatCallers("call_vanish", "call_vanish_red.txt", "call_vanish_yellow.txt");
+  ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
+  ASSERT_TRUE(yellow().WaitForSignal("in-call", 60s)) << yellow().Report();
+  ASSERT_TRUE(red().WaitForSignal("in-call", 30s)) << red().Report();
+  yellow().Kill();
+  ASSERT_TRUE(red().WaitForSignal("call-ended", 30s)) << red().Report();
+  EXPECT_EQ(red().Finish(), 0) << red().Report();
+  const std::string out = red().Output();
+  EXPECT_NE(out.find("onUserOffline callback"), std::string::npos) << red().Report();
+  EXPECT_NE(out.find("Ending Audio Call"), std::string::npos) << red().Report();
+  EXPECT_EQ(out.find("\"imoji_id\":\"-6\""), std::string::npos) << "nobody hung up" << red().Report();
 }
 
 }  // namespace

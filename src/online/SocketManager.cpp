@@ -595,12 +595,16 @@ void SocketManager::ChatMessageResponse(const std::string& data) {
     case Kind::Handshake:
       return HandshakeMessage(chat->message, chat->userId);
     case Kind::CallRequest:
-      // Control messages naming someone outside the match go as the game's other events do: the
-      // response line above is all that is said.
-      if (Verified(chat->userId) && Verified(chat->otherId)) hud.ShowAudioCallNotification(chat->userId, chat->otherId);
-      return;
+      if (!Verified(chat->userId) || !Verified(chat->otherId)) {
+        return Drop("ChatMessageResponse", "a call request from " + chat->userId + " to \"" + chat->otherId +
+                                               "\", not both players of this match");
+      }
+      return hud.ShowAudioCallNotification(chat->userId, chat->otherId);
     case Kind::CallAnswer:
-      if (!Verified(chat->userId) || !Verified(chat->otherId)) return;
+      if (!Verified(chat->userId) || !Verified(chat->otherId)) {
+        return Drop("ChatMessageResponse", "a call answer from " + chat->userId + " to \"" + chat->otherId +
+                                               "\", not both players of this match");
+      }
       // The channel is the match's own: an answer naming another game's is not for this call.
       if (chat->accepted && !chat->gameId.empty() && chat->gameId != Stored(Key::GAME_ID)) {
         return Drop("ChatMessageResponse", "a call answer for game " + chat->gameId);
@@ -612,7 +616,9 @@ void SocketManager::ChatMessageResponse(const std::string& data) {
       }
       return;
     case Kind::HangUp:
-      if (!Verified(chat->userId)) return;
+      if (!Verified(chat->userId)) {
+        return Drop("ChatMessageResponse", "a hang-up from " + chat->userId + ", not a player of this match");
+      }
       hud.LeaveChannelOnServerResponse();
       Log("Ending Audio Call");
       return;

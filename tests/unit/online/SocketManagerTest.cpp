@@ -551,7 +551,12 @@ TEST_F(SocketManagerTest, TheMembershipSwitchGuardsMatchEventsCallsAndVideo) {
       Receive(c.event, c.json);
       EXPECT_EQ(Calls(), on ? Strings{} : c.applied);
       if (on) {
-        EXPECT_EQ(t.log().lines().size(), 1u) << "dropped without a word";
+        // The event's response line; a call's control message also says why it was dropped.
+        const bool call = std::string(c.event) == "res_chat";
+        EXPECT_EQ(t.log().lines().size(), call ? 2u : 1u);
+        if (call) {
+          EXPECT_EQ(LogCount("not a player of this match") + LogCount("not both players of this match"), 1u);
+        }
       }
     }
   }

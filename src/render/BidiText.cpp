@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qp::render {
@@ -48,6 +49,11 @@ std::string Reorder(const std::vector<FriBidiChar>& line, FriBidiParType directi
 }  // namespace
 
 bool HasRightToLeft(const std::string& utf8) {
+  // Every right-to-left character is U+0590 or above, whose UTF-8 starts with a byte of 0xD6 or more:
+  // most texts are let through without being decoded.
+  if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; })) {
+    return false;
+  }
   for (FriBidiChar c : Decode(utf8)) {
     if (FRIBIDI_IS_RTL(fribidi_get_bidi_type(c))) return true;
   }

@@ -408,9 +408,10 @@ export class SharedState {
   /** Connects (the commands' connection and the adapter's two); throws with the reason when Redis cannot be reached. */
   static async connect(url: string, prefix: string, log: Logger): Promise<SharedState> {
     // Commands fail at once while Redis is away, so events and calls are refused instead of waiting;
-    // the adapter's connections queue what they publish until it is back.
+    // the adapter's connections queue what they publish until it is back, and send what is published
+    // in one turn of the event loop in one write.
     const client = new Redis(url, { lazyConnect: true, enableOfflineQueue: false, maxRetriesPerRequest: 1, connectTimeout: 5000 });
-    const pub = new Redis(url, { lazyConnect: true, connectTimeout: 5000 });
+    const pub = new Redis(url, { lazyConnect: true, connectTimeout: 5000, enableAutoPipelining: true });
     const sub = new Redis(url, { lazyConnect: true, connectTimeout: 5000 });
     const all = [client, pub, sub];
     // Until it is up, the first error is the reason start-up gives; after that, one line per outage.

@@ -69,4 +69,13 @@ bool IsSameServer(std::string_view url, std::string_view base) {
   return mine && theirs && *mine == *theirs;
 }
 
+std::string UnguessableFileName(std::string_view url) {
+  constexpr std::size_t kShortestUnguessable = 16;
+  std::string_view name = url.substr(0, url.find_first_of("?#"));
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  name.remove_prefix(slash + 1);
+  return name.size() >= kShortestUnguessable ? std::string(name) : std::string();
+}
+
 }  // namespace qp

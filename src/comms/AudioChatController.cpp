@@ -65,9 +65,11 @@ void AudioChatController::SendAudioToServer() {
   api::SendAudio(bytes)
       ->SetOnSuccessDelegate([self, ready](GWebUtility::Web& web, const GWebUtility::Response& response) {
         web.Close();
-        Debug::Log("AudioChatController -> SendAudioToServer -> " + response.GetText());
         const std::string url = api::ReadAudioFileName(Answer::Parse(response.GetText()));
         if (!self) return;
+        // The address is all it takes to fetch the recording: its file name is masked in the log.
+        self->engine().console().guard().AddSecret(UnguessableFileName(url));
+        Debug::Log("AudioChatController -> SendAudioToServer -> " + response.GetText());
         if (url.empty()) {
           api::ReportFailure(response);
           return ready();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendAddress.h"
 #include "backend/Database.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -743,8 +744,11 @@ void SocketManager::AcceptVideoCallOn(const std::string& data) {
 }
 
 void SocketManager::SendAudioOn(const std::string& data) {
-  Log(ResponseLine("Send Audio", data));
   const auto voice = online::ReadEvent(data, online::ReadVoiceMessage);
+  // Whoever holds a recording's address can fetch it, so its file name is masked in every log line
+  // from here on, this one included.
+  if (voice) engine().console().guard().AddSecret(UnguessableFileName(voice->url));
+  Log(ResponseLine("Send Audio", data));
   if (!Admit("SendAudioOn", voice)) return;
   audioSenderID = voice->senderId;
   audioUrl = voice->url;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/BackendAddress.h"
 #include "backend/Configuration.h"
 #include "backend/Database.h"
 #include "comms/AudioChatController.h"
@@ -138,6 +139,16 @@ TEST_F(ChatServerTest, VoiceMessagesAreUploadedAnnouncedDownloadedAndATapPlaysTh
   }
   EXPECT_NEAR(Sounding(*player.clip), 2.0, 0.05) << "the message held is still the last good one";
   EXPECT_EQ(t.audio().played.size(), played) << "nothing played";
+
+  // An address is all it takes to fetch a recording: the log tells of both uploads and announcements
+  // without their file names.
+  for (const std::string& url : {first, second}) {
+    const std::string name = UnguessableFileName(url);
+    ASSERT_FALSE(name.empty()) << url;
+    EXPECT_EQ(LogCount(name), 0u) << url;
+  }
+  EXPECT_EQ(LogCount("The UPLOAD URL......." + server->url() + "/api/audio/[redacted]"), 2u);
+  EXPECT_GE(LogCount("The Response of Send Audio"), 4u);
 }
 
 }  // namespace

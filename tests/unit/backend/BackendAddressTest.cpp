@@ -40,5 +40,23 @@ TEST(BackendAddress, OnlyAddressesOfTheBackendsSchemeHostAndPortAreOnIt) {
   EXPECT_FALSE(IsSameServer("http://127.0.0.1:4321/a.wav", "not an address")) << "no backend, no address on it";
 }
 
+TEST(BackendAddress, TheFileNameOfAnAddressIsKeptSecretWhenItIsLongEnoughToBeUnguessable) {
+  const std::string name = "0123456789abcdef0123456789abcdef.wav";
+  const struct {
+    std::string url, secret;
+  } cases[] = {
+      {"http://127.0.0.1:4321/api/audio/" + name, name},
+      {"http://127.0.0.1:4321/api/audio/" + name + "?v=1#t", name},
+      {"http://127.0.0.1:4321/api/audio/short.wav", ""},
+      {"http://127.0.0.1:4321/api/audio/", ""},
+      {name, ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(UnguessableFileName(c.url), c.secret);
+  }
+}
+
 }  // namespace
 }  // namespace qp

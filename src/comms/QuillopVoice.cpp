@@ -117,7 +117,15 @@ void QuillopVoice::SetUpEngine() {
 }
 
 void QuillopVoice::Update() {
-  if (mRtcEngine) mRtcEngine->Poll();
+  if (mRtcEngine) {
+    // The media stack connects beside the frame; a poll that takes a frame's time says so.
+    const auto before = std::chrono::steady_clock::now();
+    mRtcEngine->Poll();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    if (took.count() >= kSlowPollMs) {
+      Debug::Log("QuillopVoice -> Update -> the voice service took " + std::to_string(took.count()) + " ms of the frame");
+    }
+  }
   if (inCall_ && durationText) {
     durationText->text = peerSeen_ ? Seconds(std::chrono::steady_clock::now() - connectedAt_) : std::string();
   }

@@ -30,6 +30,7 @@ class QuillopVoice : public MonoBehaviour {
   static InstanceField<QuillopVoice> reference;
   static constexpr int kHangUpCode = -6;
   static constexpr int kTargetFrameRate = 30;
+  static constexpr long kSlowPollMs = 33;  // a frame at 30 per second
 
   Ref<InputField> mChannelNameInputField;
   Ref<Text> mShownMessage;

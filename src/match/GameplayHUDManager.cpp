@@ -33,7 +33,11 @@ void GameplayHUDManager::Awake() {
   if (rollNotice) rollNotice->SetActive(false);
 }
 
-void GameplayHUDManager::OnDestroy() { ReleaseSingleInstance(reference, this); }
+void GameplayHUDManager::OnDestroy() {
+  // A ring must not follow the player out of the match.
+  if (reference.get() == this && audioCallState_ == AudioCallState::Requested) StopRing();
+  ReleaseSingleInstance(reference, this);
+}
 
 // ---- colours ----
 

@@ -234,6 +234,57 @@ void VideoCamera(Texture2D& t) {
   Shape(t, kWhite, [](float x, float y) { return Polygon(x, y, {{84, kC}, {112, 40}, {112, 88}}) - 2; });
 }
 
+void CameraBody(Texture2D& t, Color color) {
+  Shape(t, color, [](float x, float y) {
+    return std::min(RoundedBox(x, y, 52, kC, 34, 26, 9), Polygon(x, y, {{86, 64}, {114, 42}, {114, 86}}));
+  });
+}
+
+void StrikeThrough(Texture2D& t, Color color, Color gap) {
+  Stroke(t, gap, 24, 22, 106, 104, 10);
+  Stroke(t, color, 24, 22, 106, 104, 5);
+}
+
+void CameraOff(Texture2D& t) {
+  CameraBody(t, kWhite);
+  StrikeThrough(t, kWhite, theme::kPanelDark);
+}
+
+void SpeakerBody(Texture2D& t) {
+  Shape(t, kWhite, [](float x, float y) {
+    return std::min(RoundedBox(x, y, 34, kC, 12, 16, 3), Polygon(x, y, {{40, 48}, {70, 24}, {70, 104}, {40, 80}}));
+  });
+}
+
+void SpeakerOn(Texture2D& t) {
+  SpeakerBody(t);
+  Curve(t, kWhite, 70, kC, 18, -50, 50, 5);
+  Curve(t, kWhite, 70, kC, 34, -50, 50, 5);
+}
+
+void SpeakerOff(Texture2D& t) {
+  SpeakerBody(t);
+  Stroke(t, kWhite, 84, 48, 112, 80, 5);
+  Stroke(t, kWhite, 84, 80, 112, 48, 5);
+}
+
+void Fullscreen(Texture2D& t) {
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sy : {-1.0f, 1.0f}) {
+      const float cx = kC + sx * 40, cy = kC + sy * 40;
+      Stroke(t, kWhite, cx, cy, cx - sx * 26, cy, 5);
+      Stroke(t, kWhite, cx, cy, cx, cy - sy * 26, 5);
+    }
+  }
+}
+
+void NoCamera(Texture2D& t) {
+  Shape(t, theme::kPanelDark, [](float x, float y) { return RoundedBox(x, y, kC, kC, 64, 64, 0); });
+  const Color grey = Color::Hex(0x8A97AD);
+  CameraBody(t, grey);
+  StrikeThrough(t, grey, theme::kPanelDark);
+}
+
 }  // namespace
 
 ChatArt ChatArt::Draw() {
@@ -251,6 +302,12 @@ ChatArt ChatArt::Draw() {
   art.phoneIcon = Drawn(Phone, "PhoneIcon");
   art.hangUpIcon = Drawn(HangUp, "HangUpIcon");
   art.videoIcon = Drawn(VideoCamera, "VideoIcon");
+  art.cameraIcon = art.videoIcon;
+  art.cameraOffIcon = Drawn(CameraOff, "CameraOffIcon");
+  art.speakerOnIcon = Drawn(SpeakerOn, "SpeakerOnIcon");
+  art.speakerOffIcon = Drawn(SpeakerOff, "SpeakerOffIcon");
+  art.fullscreenIcon = Drawn(Fullscreen, "FullscreenIcon");
+  art.noCameraPicture = Drawn(NoCamera, "NoCamera");
   return art;
 }
 

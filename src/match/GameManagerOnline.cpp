@@ -197,6 +197,8 @@ void GameManager::HandleLeaveOnlineGameServer(int existingPlayerCount, int leave
   }
   if (Board()) Board()->CompleteReplays();
   if (Hud()) Hud()->EndAudioCall(true);
+  // A call does not outlive a player's leaving: this device ends its own.
+  if (Hud()) Hud()->ResetVideoCall();
   leftTurnIDs.push_back(leavePlayerTurnID);
   const int mine = MyTurnID();
   const bool localLeft = leavePlayerTurnID == mine;
@@ -258,6 +260,7 @@ void GameManager::HandleMatchEndServer() {
     }
   }
   Debug::Log("HandleMatchEndServer() -> Emmiting End Game");
+  if (Hud()) Hud()->ResetVideoCall();
   if (Server()) Server()->EndGameEmit(ranking);
   StartResponseWait(maxResponseTime);
 }
@@ -292,6 +295,7 @@ void GameManager::HandleMatchEndServerResponse(const std::vector<std::string>& p
   hasMultiplayerGameEnded = true;
   StopTimers();
   if (Hud()) Hud()->EndAudioCall(true);
+  if (Hud()) Hud()->ResetVideoCall();
   // Every device is done with the match now, not only the one whose move ended it: the next match's
   // start must not be taken for a repeat of this one's.
   currState = ManagerState::MATCH_END;

@@ -39,6 +39,81 @@ void GameplayHUDManager::OnDestroy() {
   ReleaseSingleInstance(reference, this);
 }
 
+// ---- video calls ----
+
+void GameplayHUDManager::ShowVideoCallUnlockPanel() {
+  if (videoUnlockController) videoUnlockController->ShowVideoUnlockPanel();
+}
+
+void GameplayHUDManager::ShowVideoCallNotification(const std::string& fUID, const std::string& tUID) {
+  if (!CallsAllowed("ShowVideoCallNotification")) return;
+  const std::string me = Database::Ensure().GetString(Database::Key::USER_ID);
+  if (me.empty() || fUID == tUID || (me != fUID && me != tUID)) {
+    return Debug::Log("GameplayHUDManager -> ShowVideoCallNotification -> a request from " + fUID + " to " + tUID +
+                      " that is not ours, dropped");
+  }
+  const bool calling = me == fUID;
+  if (videoNotificationController) {
+    videoNotificationController->DisplayVideoNotification(
+        calling ? "Calling Opponent" : "Incoming Video Call From Your Opponent", !calling, calling ? "" : fUID);
+  }
+  if (SoundManager::reference) {
+    SoundManager::reference->PlaySFX(calling ? ClipSFXUI::VideoCallOutgoing : ClipSFXUI::VideoCallIncoming);
+  }
+  ToggleAudioButtons(false);
+  ToggleVideoButtons(false);
+}
+
+void GameplayHUDManager::ShowVideoCallAcceptNotification(const std::string& fUID, const std::string& tUID,
+                                                         bool didAccept) {
+  (void)fUID;
+  if (!CallsAllowed("ShowVideoCallAcceptNotification")) return;
+  StopRing();
+  const bool calling = Database::Ensure().GetString(Database::Key::USER_ID) == tUID;
+  if (!didAccept) {
+    if (calling && videoNotificationController) {
+      videoNotificationController->DisplayVideoNotification("Opponent Rejected Video Call", false, "");
+    }
+    VideoCallEnded();
+    return;
+  }
+  if (calling && videoNotificationController) {
+    videoNotificationController->DisplayVideoNotification("Starting Video Call", false, "");
+  }
+}
+
+void GameplayHUDManager::VideoCallEnded() {
+  const GameManager* match = GameManager::reference;
+  const bool playing = !callsOver_ && match && match->currState == ManagerState::GAMEPLAY;
+  if (audioCallState_ == AudioCallState::Idle) ToggleAudioButtons(playing);
+  ToggleVideoButtons(playing);
+}
+
+void GameplayHUDManager::CloseVideoNotification() {
+  if (videoNotificationController) videoNotificationController->CloseVideoNotification();
+  Click();
+}
+
+void GameplayHUDManager::ToggleVideoButtons(bool doShow) {
+  if (on2PUIController) on2PUIController->ToggleVideoCallButtons(doShow);
+}
+
+void GameplayHUDManager::ShowVideoStreamDisplay() {
+  if (videoChatUI) videoChatUI->ShowVideoStreamDisplay();
+}
+
+void GameplayHUDManager::HideVideoStreamDisplay() {
+  if (videoChatUI) videoChatUI->HideVideoStreamDisplay();
+}
+
+void GameplayHUDManager::StartCall(const std::string& password) {
+  if (videoChat) videoChat->StartCall(password);
+}
+
+void GameplayHUDManager::ResetVideoCall() {
+  if (videoChat) videoChat->ResetCall();
+}
+
 // ---- colours ----
 
 std::string GameplayHUDManager::GetColorID(PlayerColor color) { return ColorCode(color); }
@@ -416,9 +491,6 @@ void GameplayHUDManager::ToggleAudioButtons(bool doShow) {
   if (on2PUIController) on2PUIController->ToggleAudioCallButtons(doShow);
 }
 
-void GameplayHUDManager::ToggleVideoButtons(bool doShow) {
-  if (on2PUIController) on2PUIController->ToggleVideoCallButtons(doShow);
-}
 
 // ---- leaving ----
 

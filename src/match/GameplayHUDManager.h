@@ -16,6 +16,10 @@
 #include "comms/AudioCallNotificationController.h"
 #include "comms/ChatPanelController.h"
 #include "comms/QuillopVoice.h"
+#include "comms/VideoCallNotificationController.h"
+#include "comms/VideoCallUnlockPanelController.h"
+#include "comms/VideoChat.h"
+#include "comms/VideoChatUI.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/RectTransform.h"
@@ -49,6 +53,10 @@ class GameplayHUDManager : public MonoBehaviour {
   Ref<ChatPanelController> chatController;
   Ref<AudioCallNotificationController> audioCallNotificationController;
   Ref<QuillopVoice> voiceCall;
+  Ref<VideoCallUnlockPanelController> videoUnlockController;
+  Ref<VideoCallNotificationController> videoNotificationController;
+  Ref<VideoChat> videoChat;
+  Ref<VideoChatUI> videoChatUI;
   Ref<GameObject> waitingToStartPanel, connectionLostPanel;
   Ref<RectTransform> diceHolder;
   // A short line at the mover's seat saying why a roll moved nothing; it goes by itself.
@@ -137,6 +145,20 @@ class GameplayHUDManager : public MonoBehaviour {
 
   enum class AudioCallState { Idle, Requested, Accepted, InCall };
   AudioCallState audioCallState() const { return audioCallState_; }
+  // Video calls: the unlock offer, the banner of the request and of the answer (the caller's and the
+  // called player's texts and rings), the video areas of the call screen, the call itself.
+  void ShowVideoCallUnlockPanel();
+  void ShowVideoCallNotification(const std::string& fUID, const std::string& tUID);
+  void ShowVideoCallAcceptNotification(const std::string& fUID, const std::string& tUID, bool didAccept);
+  void CloseVideoNotification();
+  void ShowVideoStreamDisplay();
+  void HideVideoStreamDisplay();
+  void StartCall(const std::string& password);
+  // Ends this device's video call, if there is one, without a word to anyone (the match flow's end).
+  void ResetVideoCall();
+  // The video call is over here (or never started): the call buttons come back while the match is
+  // being played.
+  void VideoCallEnded();
 
   void LeaveGameButton();
   // Back to the main menu.

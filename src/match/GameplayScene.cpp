@@ -13,6 +13,7 @@
 #include "comms/ChatPanelController.h"
 #include "comms/QuillopVoice.h"
 #include "comms/VoiceCallPanelBuilder.h"
+#include "comms/VideoCallScreens.h"
 #include "match/CameraManager.h"
 #include "match/DiceManager.h"
 #include "match/GameBGManager.h"
@@ -504,6 +505,9 @@ void Builder::BuildOnlineSeats(Transform* canvas, GameplayHUDManager* hud) {
   for (const Ref<GameObject>* button : {&twoSeats->pOneAudioCallButton, &twoSeats->pTwoAudioCallButton}) {
     (*button)->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->RequestAudioCall(); });
   }
+  for (const Ref<GameObject>* button : {&twoSeats->pOneVideoButton, &twoSeats->pTwoVideoButton}) {
+    (*button)->GetComponent<Button>()->onClick.AddListener([twoSeats] { twoSeats->RequestVideoCall(); });
+  }
 
   GameObject* multi = GameObject::CreateUI("OnMultiP", canvas);
   multi->rectTransform()->Stretch();
@@ -823,6 +827,14 @@ void Builder::BuildDisplay(float boardHalfSize) {
   chat->audioController->onMessageReceived.AddListener([hud = Ref<GameplayHUDManager>(hud)](const std::string& uID) {
     if (hud) hud->ShowChatAudio(uID);
   });
+  const VideoCallScreens video = BuildVideoCallScreens(overlay->transform(), chatArt_);
+  hud->videoUnlockController = video.unlock;
+  hud->videoNotificationController = video.banner;
+  hud->videoChat = video.chat;
+  hud->videoChatUI = video.ui;
+  video.chat->showCallButtons = [hud = Ref<GameplayHUDManager>(hud)](bool) {
+    if (hud) hud->VideoCallEnded();
+  };
   hud->connectionNotificationController =
       BuildBanner<ConnectionNotificationController>(overlay->transform(), "ConnectionNotification", 1380, theme::kDanger);
   hud->leaveNotificationController =

@@ -35,4 +35,27 @@ void HudServerTarget::LeaveChannelOnServerResponse() {
   if (GameplayHUDManager::reference) GameplayHUDManager::reference->EndAudioCall();
 }
 
+void HudServerTarget::ShowVideoStreamDisplay() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowVideoStreamDisplay();
+}
+
+void HudServerTarget::HideVideoStreamDisplay() {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->HideVideoStreamDisplay();
+}
+
+void HudServerTarget::ShowVideoCallNotification(const std::string& callerId, const std::string& calledId) {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowVideoCallNotification(callerId, calledId);
+}
+
+void HudServerTarget::ShowVideoCallAcceptNotification(const std::string& answererId, const std::string& callerId,
+                                                      bool accepted) {
+  if (GameplayHUDManager::reference) {
+    GameplayHUDManager::reference->ShowVideoCallAcceptNotification(answererId, callerId, accepted);
+  }
+}
+
+void HudServerTarget::StartCall(const std::string& password) {
+  if (GameplayHUDManager::reference) GameplayHUDManager::reference->StartCall(password);
+}
+
 }  // namespace qp

@@ -1,5 +1,6 @@
 #include "match/OnTwoPPanelController.h"
 
+#include "comms/VideoCallUnlockPanelController.h"
 #include "engine/Animator.h"
 #include "engine/Debug.h"
 #include "match/GameplayHUDManager.h"
@@ -211,6 +212,19 @@ void OnTwoPPanelController::PlayAudioButtonPress() {
 void OnTwoPPanelController::RequestAudioCall() {
   Debug::Log("Emmiting AudioCallRequest");
   if (SocketManager::Instance) SocketManager::Instance->ChatMessageEmit(-4, toCallerID);
+  ToggleAudioCallButtons(false);
+  ToggleVideoCallButtons(false);
+}
+
+bool OnTwoPPanelController::CanRequestVideoCall() const { return VideoCallUnlockPanelController::VideoCallsAllowed(); }
+
+void OnTwoPPanelController::RequestVideoCall() {
+  if (!CanRequestVideoCall()) {
+    if (GameplayHUDManager::reference) GameplayHUDManager::reference->ShowVideoCallUnlockPanel();
+    return;
+  }
+  Debug::Log("Emitting VideoCallRequest");
+  if (SocketManager::Instance) SocketManager::Instance->VideoCallRequestEmit(toCallerID);
   ToggleAudioCallButtons(false);
   ToggleVideoCallButtons(false);
 }

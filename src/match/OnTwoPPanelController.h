@@ -11,7 +11,9 @@
 //
 // Calls: the opponent's seat carries the voice-call and video-call buttons (the local seat never does);
 // `toCallP1` or `toCallP2` marks that seat once the seats are set up and `toCallerID` is the
-// opponent's user ID. The call notices hide and show the buttons through the two toggles.
+// opponent's user ID. The call notices hide and show the buttons through the two toggles. A player
+// below level 10 who has not paid for video calls on this device gets the unlock offer instead of a
+// video call.
 
 #include <array>
 #include <memory>
@@ -66,6 +68,9 @@ class OnTwoPPanelController : public MonoBehaviour {
   // exactly one seat is the opponent's.
   void ToggleAudioCallButtons(bool toggleStatus);
   void ToggleVideoCallButtons(bool toggleStatus);
+  bool CanRequestVideoCall() const;
+  // The opponent seat's video-call button: the request ("req_videocall"), or the unlock offer.
+  void RequestVideoCall();
 
   OnTwoPPanelController();
 

@@ -18,17 +18,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
+#include "engine/Texture.h"
 #include "engine/audio/AudioClip.h"
+#include "platform/webrtc/CallFactory.h"
 #include "support/BackendCalls.h"
 #include "support/ReferenceServer.h"
 #include "support/TempDir.h"
@@ -164,11 +168,12 @@ class Game {
 
 class EndToEnd : public ::testing::Test {
  protected:
-  // The server, with forced dice for an online scenario.
-  void StartServer(std::vector<int> dice = {}) {
+  // The server, with forced dice for an online scenario and more of its settings where one asks.
+  void StartServer(std::vector<int> dice = {}, std::map<std::string, std::string> environment = {}) {
     std::string error;
     ReferenceServerOptions options;
     options.testDice = std::move(dice);
+    options.environment = std::move(environment);
     server = ReferenceServer::Start(options, &error);
     ASSERT_TRUE(server) << error;
     // The game's resources, pointed at this server.
@@ -510,6 +515,101 @@ TEST_F(CallingEndToEnd, APlayerWhoseGameVanishesMidCallEndsTheCallOnTheOtherSide
   EXPECT_NE(out.find("onUserOffline callback"), std::string::npos) << red().Report();
   EXPECT_NE(out.find("Ending Audio Call"), std::string::npos) << red().Report();
   EXPECT_EQ(out.find("\"imoji_id\":\"-6\""), std::string::npos) << "nobody hung up" << red().Report();
+}
+
+// A pixel of a screenshot, by the canvas point it shows (1080 x 1920 units, y up), as R, G, B.
+std::array<int, 3> CanvasPixel(const Texture2D& shot, float x, float y) {
+  const int px = static_cast<int>(x / 1080.0f * static_cast<float>(shot.width()));
+  const int py = static_cast<int>((1920.0f - y) / 1920.0f * static_cast<float>(shot.height()));
+  const Color c = shot.GetPixel(px, py);
+  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+          static_cast<int>(std::lround(c.b * 255))};
+}
+
+bool Near(std::array<int, 3> a, std::array<int, 3> b, int tolerance) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  }
+  return true;
+}
+
+std::string Rgb(std::array<int, 3> c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+// The seven bars of the test pattern's upper part, left to right, as the partner's picture shows them
+// on the call screen: the picture fills the panel's width (1000 units from x = 40) with its aspect
+// kept, centred on the panel (y from 730 to 1760), so 320 x 240 spans y 870 to 1620; the bars cover
+// its upper two thirds. The points are taken at a third of the picture's height, below our own
+// picture in the panel's corner.
+constexpr std::array<std::array<int, 3>, 7> kBars = {{{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                                       {255, 0, 255}, {255, 0, 0}, {0, 0, 255}}};
+int BarsShown(const Texture2D& shot, std::string* seen) {
+  int matched = 0;
+  for (std::size_t i = 0; i < kBars.size(); ++i) {
+    const auto pixel = CanvasPixel(shot, 40 + 1000.0f / 7 * (static_cast<float>(i) + 0.5f), 1620 - 750.0f / 3);
+    *seen += Rgb(pixel) + " ";
+    if (Near(pixel, kBars[i], 48)) ++matched;
+  }
+  return matched;
+}
+
+std::unique_ptr<Texture2D> Screenshot(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto shot = std::make_unique<Texture2D>();
+  if (!shot->LoadImage(bytes)) return nullptr;
+  return shot;
+}
+
+// The frames shown in the call, from the line a game writes when its call ends.
+int RemoteFramesShown(const std::string& output) {
+  const std::string marker = "Video call -> frames shown: ";
+  const auto at = output.rfind(marker);
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + marker.size());
+}
+
+// Red (level 1, 50100 coins, 50000 once the table's fee is paid) unlocks video calls with its coins
+// and calls Yellow, who accepts. Each game sends the test pattern and a tone, over loopback only; each
+// shows the other's pattern (its colour bars in the picture's place on the screenshot) and counts the
+// frames it drew. Yellow switches its video off: Red's screen shows the placeholder where the picture
+// was. Red ends the call; Yellow's call library reports the end and its screen closes. The media run
+// on the real clock.
+TEST_F(TalkingEndToEnd, AVideoCallUnlockedByCoinsShowsEachSidesTestPatternAndThePlaceholderWhenVideoIsOff) {
+  std::string why;
+  if (!webrtc::CallFactory::Available(&why)) GTEST_SKIP() << why;
+  StartServer({}, {{"QUILLOP_STARTING_COINS", "50100"}});
+  BackendCalls backend(server->apiBase());
+  const auto redAccount = backend.SignUp("red@video.test", "red-video-1", "Red", 50100);
+  std::vector<std::string> calls = settings;
+  calls.insert(calls.end(), {"signalingUrl=ws" + server->url().substr(4) + "/callapp", "callVideoSource=pattern",
+                             "callAudioSource=tone", "callLocalAddress=127.0.0.1"});
+  games.push_back(Player("video_red.txt", "video_call", "red", calls, {"--real-time"}));
+  ASSERT_TRUE(red().WaitForSignal("seated", 60s)) << red().Report();
+  games.push_back(Player("video_yellow.txt", "video_call", "yellow", calls, {"--real-time"}));
+  ASSERT_TRUE(Relay(yellow(), "ready", red(), "yellow-ready"));
+  ASSERT_TRUE(Relay(yellow(), "accepted", red(), "yellow-accepted")) << red().Report();
+  ASSERT_TRUE(Relay(red(), "saw-pattern", yellow(), "red-saw-pattern"));
+  ASSERT_TRUE(Relay(yellow(), "video-off", red(), "yellow-video-off"));
+  ExpectAllPassed(games);
+  EXPECT_EQ(backend.Coins(redAccount), 0) << "the unlock's 50000 coins";
+  const auto prefs = nlohmann::json::parse(ReadAll(data.path() / "red" / "prefs.json"), nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs.value("RedvUnlocked", nlohmann::json::object()).value("s", ""), "Y") << prefs.dump();
+
+  // At least 4 s of pictures at the pattern's 30 a second, less what a loaded machine drops.
+  for (Game* game : {&red(), &yellow()}) EXPECT_GE(RemoteFramesShown(game->Output()), 30) << game->Report();
+  const fs::path shots = fs::path(QUILLOP_ARTIFACT_DIR) / "video_call";
+  for (const char* shot : {"red/red-in-call.png", "yellow/yellow-in-call.png"}) {
+    const auto picture = Screenshot(shots / shot);
+    ASSERT_NE(picture, nullptr) << shot;
+    std::string seen;
+    EXPECT_GE(BarsShown(*picture, &seen), 6) << shot << ": " << seen;
+  }
+  const auto off = Screenshot(shots / "red/red-sees-video-off.png");
+  ASSERT_NE(off, nullptr);
+  std::string seen;
+  EXPECT_EQ(BarsShown(*off, &seen), 0) << "the pattern still shows with the video off: " << seen;
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ void Call::SetAudioMuted(bool muted) {
   if (link_) link_->peer().SetSendAudio(!muted);
 }
 
+void Call::SetVideoMuted(bool muted) {
+  videoMuted_ = muted;
+  if (link_) link_->peer().SetSendVideo(!muted);
+}
+
 void Call::Connect(bool offerer) {
   internal::PeerSettings settings;
   settings.sendAudio = media_->audio;
@@ -112,6 +117,7 @@ void Call::Connect(bool offerer) {
   std::string error;
   if (!link_->Start(offerer, &error)) return Fail(CallEventType::ConfigurationFailed, error);
   if (audioMuted_) link_->peer().SetSendAudio(false);
+  if (videoMuted_) link_->peer().SetSendVideo(false);
   remote_ = ConnectionId{nextConnection_++};
   connectDeadline_ = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -58,6 +58,8 @@ class Call {
   bool HasVideoTrack(ConnectionId connection) const;
   // Silences our microphone, or sends it again.
   void SetAudioMuted(bool muted);
+  // Sends black pictures instead of the camera's, or the camera's again.
+  void SetVideoMuted(bool muted);
   void Update();
 
   ConnectionId remote() const { return remote_; }
@@ -80,6 +82,7 @@ class Call {
   int nextSubscription_ = 1;
   bool localFrames_ = true;
   bool audioMuted_ = false;
+  bool videoMuted_ = false;
   ConnectionId remote_;
   std::int16_t nextConnection_ = 0;
   bool accepted_ = false;

@@ -25,7 +25,7 @@ bool CallFactory::Available(std::string* why) {
     return false;
   }
   for (const char* element : {"webrtcbin", "nicesrc", "dtlssrtpenc", "opusenc", "opusdec", "vp8enc", "vp8dec",
-                              "rtpopuspay", "rtpvp8pay", "audiotestsrc", "videotestsrc", "appsink", "decodebin"}) {
+                              "rtpopuspay", "rtpvp8pay", "audiotestsrc", "videotestsrc", "videobalance", "appsink", "decodebin"}) {
     GstElementFactory* factory = gst_element_factory_find(element);
     if (factory == nullptr) {
       if (why) *why = std::string("the GStreamer element ") + element + " is missing";

@@ -357,7 +357,7 @@ std::string VideoSourceDescription(const PeerSettings& p) {
   }
   out << " ! video/x-raw,width=" << p.width << ",height=" << p.height << ",framerate=" << p.frameRate
       << "/1 ! videoconvert ! tee name=localvideo"
-      << " localvideo. ! queue ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 ! rtpvp8pay pt=" << kVideoPayload
+      << " localvideo. ! queue ! videobalance name=sendvideo ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 ! rtpvp8pay pt=" << kVideoPayload
       << " ! " << kVideoRtpCaps << " ! webrtc. ";
   if (p.localFrames) {
     out << " localvideo. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! appsink name=localsink ";
@@ -505,6 +505,16 @@ void MediaPeer::SetSendAudio(bool on) {
   if (GstElement* volume = gst_bin_get_by_name(GST_BIN(shared_->pipeline), "sendvolume")) {
     g_object_set(volume, "mute", on ? FALSE : TRUE, nullptr);
     gst_object_unref(volume);
+  }
+}
+
+void MediaPeer::SetSendVideo(bool on) {
+  if (shared_->pipeline == nullptr) return;
+  // Switched off, the pictures sent are black: the partner sees nothing of the camera.
+  if (GstElement* balance = gst_bin_get_by_name(GST_BIN(shared_->pipeline), "sendvideo")) {
+    g_object_set(balance, "brightness", on ? 0.0 : -1.0, "contrast", on ? 1.0 : 0.0, "saturation", on ? 1.0 : 0.0,
+                 nullptr);
+    gst_object_unref(balance);
   }
 }
 

@@ -60,6 +60,7 @@ class MediaPeer {
   void AddRemoteCandidate(int mline, const std::string& candidate);
   // Silences what we send (the media keeps flowing, so the peer notices nothing but silence).
   void SetSendAudio(bool on);
+  void SetSendVideo(bool on);
   // Asks webrtcbin for its statistics; they show in stats() a moment later.
   void RequestStats();
 

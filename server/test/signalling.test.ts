@@ -73,18 +73,18 @@ describe('call signalling', () => {
   after(() => t.close());
 
   /** A video call asked for and answered; gives its address. */
-  async function acceptedCall(status = 'A'): Promise<string> {
-    ann.client.emit('req_videocall', { from_user_id: ann.id, to_usr_id: bob.id, game_id: gameId });
-    const { password } = (await bob.client.next('res_videocall')).result;
-    await ann.client.next('res_videocall');
-    bob.client.emit('req_accept_videocall', {
-      from_user_id: bob.id,
-      to_usr_id: ann.id,
-      game_id: gameId,
+  async function acceptedCall(status = 'A', caller = ann, callee = bob, game = gameId): Promise<string> {
+    caller.client.emit('req_videocall', { from_user_id: caller.id, to_usr_id: callee.id, game_id: game });
+    const { password } = (await callee.client.next('res_videocall')).result;
+    await caller.client.next('res_videocall');
+    callee.client.emit('req_accept_videocall', {
+      from_user_id: callee.id,
+      to_usr_id: caller.id,
+      game_id: game,
       password,
       accept_status: status,
     });
-    await Promise.all([ann, bob].map((g) => g.client.next('res_accept_videocall')));
+    await Promise.all([caller, callee].map((g) => g.client.next('res_accept_videocall')));
     return password;
   }
 
@@ -168,6 +168,51 @@ describe('call signalling', () => {
     a.send({ type: 'text', text: 'to no one' });
     await a.nothing();
     a.close();
+  });
+
+  test("another call's address, a spent one, or media from a peer in no call: dropped with one line each", async () => {
+    const lines = () => t.logLines.filter((l) => l.includes('call signalling')).length;
+    const [a, b, c] = await Promise.all([Peer.open(t, ann), Peer.open(t, bob), Peer.open(t, cat)]);
+    const ours = await acceptedCall();
+    const theirs = await acceptedCall('A', cat, dan, otherGame);
+    const cases: [Peer, object, string][] = [
+      [c, { type: 'listen', address: ours }, 'listen_failed'],
+      [c, { type: 'call', address: ours }, 'call_failed'],
+      [a, { type: 'listen', address: theirs }, 'listen_failed'],
+      [b, { type: 'call', address: theirs }, 'call_failed'],
+    ];
+    for (const [peer, message, answer] of cases) {
+      const before = lines();
+      peer.send(message);
+      assert.equal((await peer.next(answer)).reason, 'not a call of your match');
+      assert.equal(lines() - before, 1, JSON.stringify(message));
+    }
+    // Media and text of no call reach no one.
+    for (const message of [
+      { type: 'sdp', sdp_type: 'offer', sdp: 'v=0' },
+      { type: 'ice', mline: 0, candidate: 'candidate:1 1 UDP 1 127.0.0.1 9 typ host' },
+      { type: 'text', text: 'hello?' },
+    ]) {
+      const before = lines();
+      c.send(message);
+      await c.nothing();
+      assert.equal(lines() - before, 1, JSON.stringify(message));
+    }
+    await Promise.all([a, b].map((p) => p.nothing()));
+
+    // An address that served its call is refused from then on, with one line.
+    a.send({ type: 'listen', address: ours });
+    await a.next('listening');
+    b.send({ type: 'call', address: ours });
+    await b.next('connected');
+    await a.next('connected');
+    b.send({ type: 'leave' });
+    await a.next('peer_left');
+    const before = lines();
+    b.send({ type: 'listen', address: ours });
+    assert.equal((await b.next('listen_failed')).reason, 'the call address was used');
+    assert.equal(lines() - before, 1);
+    for (const p of [a, b, c]) p.close();
   });
 
   test('a peer that vanishes, or the end of the match, ends the call on the other side', async () => {

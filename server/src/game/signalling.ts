@@ -173,7 +173,10 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       log(`${kind} by player ${peer.userId} refused: not a call of their match`);
       return send(peer, failed, { reason: 'not a call of your match' });
     }
-    if (await store.callAddressUsed(address)) return send(peer, failed, { reason: 'the call address was used' });
+    if (await store.callAddressUsed(address)) {
+      log(`${kind} by player ${peer.userId} refused: the call address was used`);
+      return send(peer, failed, { reason: 'the call address was used' });
+    }
     part(peer);
     const waiting = [...peers].find((p) => p !== peer && p.address === address && p.partner === undefined);
     if (kind === 'listen') {
@@ -183,7 +186,10 @@ export const callSignalling: FastifyPluginAsync<SignallingOptions> = async (app,
       return send(peer, 'listening', { address });
     }
     if (waiting === undefined || waiting.userId === peer.userId) return send(peer, failed, { reason: 'no one listens on the address' });
-    if (!(await store.spendCallAddress(address))) return send(peer, failed, { reason: 'the call address was used' });
+    if (!(await store.spendCallAddress(address))) {
+      log(`call by player ${peer.userId} refused: the call address was used`);
+      return send(peer, failed, { reason: 'the call address was used' });
+    }
     peer.address = address;
     peer.gameId = game.id;
     peer.partner = waiting;

@@ -26,7 +26,7 @@ void OnlineFixture::StartOnline(std::vector<SeatSpec> seats, GameMode mode, Json
   Json players = Json::array(), gamePlayers = Json::array();
   for (const SeatSpec& s : seats_) {
     gamePlayers.push_back({{"player_id", s.id}, {"color_code", s.color}, {"turn_id", std::to_string(s.turn)}});
-    players.push_back({{"first_name", s.name}, {"user_image", ""}, {"coins", "500"}, {"xp_level", "3"}});
+    players.push_back({{"first_name", s.name}, {"user_image", ""}, {"coins", s.coins}, {"xp_level", "3"}});
   }
   Json result = {{"game_id", kGameId}, {"game_players", gamePlayers}, {"players", players}};
   result.update(extra);

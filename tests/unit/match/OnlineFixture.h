@@ -15,6 +15,7 @@ namespace qp::test {
 struct SeatSpec {
   std::string id, name, color;
   int turn;
+  std::string coins = "500";  // the balance the match's start reports for the player
 };
 
 class OnlineFixture : public MatchFixture {

@@ -66,7 +66,8 @@ QuillopVoice* BuildVoiceCallPanel(Transform* overlay, const ChatArt& art) {
 }
 
 AudioCallNotificationController* BuildAudioCallBanner(Transform* overlay) {
-  constexpr float kX = 90, kY = 1300, kH = 150, kButtonsH = 130;
+  // Below the connection and leave banners (1240 and up), over the board's upper half.
+  constexpr float kX = 90, kY = 1060, kH = 150, kButtonsH = 130;
   constexpr float kBannerW = kW - 2 * kX;
   GameObject* root = widgets::Panel(overlay, "AudioCallNotification", {kX, kY, kBannerW, kH}, kCallGreen);
   Animator* animator = widgets::SlidingPanel(root);

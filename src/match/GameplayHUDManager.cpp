@@ -464,11 +464,10 @@ void GameplayHUDManager::JoinAudioCall(const std::string& channel) {
 
 void GameplayHUDManager::EndAudioCall(bool matchOver) {
   if (matchOver) callsOver_ = true;
-  if (audioCallState_ == AudioCallState::Requested) {
-    StopRing();
-    if (audioCallNotificationController && audioCallNotificationController->buttonsRequired) {
-      audioCallNotificationController->CloseNotification();
-    }
+  if (audioCallState_ == AudioCallState::Requested) StopRing();
+  // A question left unanswered goes, and so does any call news once the match is over.
+  if (audioCallNotificationController && (matchOver || audioCallNotificationController->buttonsRequired)) {
+    audioCallNotificationController->CloseNotification();
   }
   if (voiceCall) {
     voiceCall->LeaveChannelOnServerResponse();

@@ -6,6 +6,7 @@
 #include "backend/Database.h"
 #include "backend/ErrorCode.h"
 #include "backend/LoginDataManager.h"
+#include "backend/OfflineSession.h"
 #include "backend/Validate.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"
@@ -72,10 +73,16 @@ void LoginPage::Awake() { ClaimSingleInstance(reference, this); }
 void LoginPage::OnDestroy() { ReleaseSingleInstance(reference, this); }
 
 void LoginPage::Start() {
+  if (offlinePanel) offlinePanel->SetActive(false);
   if (!page::NetworkReachable(engine())) {
     page::Alert("noInternet");
+    OfferOffline();
     return;
   }
+  LoginRemembered();
+}
+
+void LoginPage::LoginRemembered() {
   LoginDataManager* remembered = LoginDataManager::reference;
   const bool loggedIn = remembered && remembered->LoginStatus();
   engine().console().Log(std::string("Is already logged in status - ") + (loggedIn ? "True" : "False"));
@@ -121,7 +128,7 @@ void LoginPage::SendLogin(const std::string& emailText, const std::string& passw
         }
         web.Close();
       })
-      .SetOnFailureDelegate(page::FailWithAlert("Login Failure"))
+      .SetOnFailureDelegate(FailOrOfferOffline("Login Failure"))
       .Connect(false);
 }
 
@@ -153,6 +160,7 @@ void LoginPage::CheckResponse(const Response& response) {
     db.PutString(Database::Key::IS_ALREADY_LOGIN, "1");
     db.PutString(Database::Key::IS_MANUAL_LOGIN, "1");
     api::StoreAccountRecord(answer, api::RecordVariant::EmailOrGuest);
+    OfflineSession::End(engine());
     page::LoadMainMenu(engine());
   } else {
     GLog::Log("Failure..............");
@@ -178,7 +186,7 @@ void LoginPage::GuestLoginAPIButtonClick() {
         if (self) self->CheckResponse(response);
         web.Close();
       })
-      .SetOnFailureDelegate(page::FailWithAlert("Guest Login Failure"))
+      .SetOnFailureDelegate(FailOrOfferOffline("Guest Login Failure"))
       .Connect(false);
 }
 
@@ -230,6 +238,44 @@ void LoginPage::ShowSignUpPanel() {
 void LoginPage::CloseSignUpPanel() {
   page::ClickSound();
   if (signUpPanel) signUpPanel->SetActive(false);
+}
+
+Web::Fail LoginPage::FailOrOfferOffline(std::string alert) {
+  Ref<LoginPage> self(this);
+  Web::Fail fail = page::FailWithAlert(alert);
+  return [self, fail](Web& web, const Response& response) {
+    if (!self || !OfflineSession::Unreachable(response)) {
+      fail(web, response);
+      return;
+    }
+    GLog::Log("Failure................ the server cannot be reached: " + response.GetError());
+    web.Close();
+    self->OfferOffline();
+  };
+}
+
+void LoginPage::OfferOffline() {
+  page::HideLoading();
+  if (offlinePanel) offlinePanel->SetActive(true);
+}
+
+void LoginPage::PlayOfflineButton() {
+  page::ClickSound();
+  GLog::Log("Playing offline: the server cannot be reached");
+  OfflineSession::Begin(engine());
+  if (offlinePanel) offlinePanel->SetActive(false);
+  page::LoadMainMenu(engine());
+}
+
+void LoginPage::TryAgainButton() {
+  page::ClickSound();
+  if (offlinePanel) offlinePanel->SetActive(false);
+  if (!page::NetworkReachable(engine())) {
+    page::Alert("noInternet");
+    OfferOffline();
+    return;
+  }
+  LoginRemembered();
 }
 
 void LoginPage::NullifyAllText() {

@@ -3,7 +3,8 @@
 // at the start of the scene, log a remembered player in again (a guest through LOGIN with its stored
 // e-mail and name). A successful login stores the account record and loads the main-menu scene; the
 // loading overlay stays up across the change. The remembered login must be loaded (LoginDataManager)
-// before this page starts.
+// before this page starts. When the backend cannot be reached, the page offers to go on offline
+// (OfflineSession) or to try the login again.
 
 #include <functional>
 #include <initializer_list>
@@ -27,6 +28,7 @@ class LoginPage : public MonoBehaviour {
   Ref<GameObject> forgotPasswordPanel;
   Ref<InputField> resetEmailField;
   Ref<GameObject> signUpPanel;
+  Ref<GameObject> offlinePanel;
 
   // The Facebook login and the games-services sign-in hook in here; the remembered Facebook player is
   // logged in through `facebookLogin`.
@@ -43,6 +45,10 @@ class LoginPage : public MonoBehaviour {
   void ResetPasswordButton();
   void ShowSignUpPanel();
   void CloseSignUpPanel();
+  void PlayOfflineButton();
+  void TryAgainButton();
+  // The backend did not answer: the choice to play offline or to try again.
+  void OfferOffline();
 
   void AutoLogin(const std::string& emailID, const std::string& passwordID);
   void ForgotPassword(const std::string& emailText);
@@ -58,6 +64,10 @@ class LoginPage : public MonoBehaviour {
   // LOGIN with an e-mail and password; with `remember`, the login is remembered as soon as any answer
   // arrives, before its status is looked at.
   void SendLogin(const std::string& emailText, const std::string& passwordText, bool remember);
+  // Logs the remembered player in again, if there is one.
+  void LoginRemembered();
+  // A login call's failure: the offer to play offline when the backend was not reached, else `alert`.
+  GWebUtility::Web::Fail FailOrOfferOffline(std::string alert);
 };
 
 // Shared by the login and sign-up pages.

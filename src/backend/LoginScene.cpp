@@ -6,6 +6,7 @@
 #include "backend/GPlayServicesManager.h"
 #include "backend/LoginDataManager.h"
 #include "backend/LoginPage.h"
+#include "backend/OfflineSession.h"
 #include "backend/SignUpPage.h"
 #include "backend/Validate.h"
 #include "engine/Engine.h"
@@ -100,6 +101,27 @@ void BuildForgotPasswordPanel(Transform* canvas, LoginPage* login) {
   login->forgotPasswordPanel = panel;
 }
 
+// The offer made when the backend does not answer: play offline on this device, or try again.
+void BuildOfflinePanel(Transform* canvas, LoginPage* login) {
+  GameObject* panel = widgets::FullPanel(canvas, "OfflinePanel", theme::kShade);
+  panel->SetActive(false);
+  const float width = 920, height = 760;
+  GameObject* card = Centred(Panel(panel->transform(), "Card", {0, 0, width, height}), 0, {width, height});
+  const float field = width - 2 * kInset;
+  Label(card->transform(), "Heading", OfflineSession::kPanelHeading, {kInset, 630, field, 90}, theme::kHeadingSize,
+        theme::kText, TextAnchor::MiddleCenter, true);
+  Text* body = Label(card->transform(), "Body", OfflineSession::kPanelText, {kInset, 370, field, 240}, theme::kBodySize,
+                     theme::kTextMuted);
+  body->bestFit = true;
+  OnClick<LoginPage>(TextButton(card->transform(), "PlayOfflineButton", "PLAY OFFLINE",
+                                {kInset, 210, field, theme::kButtonHeight}),
+                     login, &LoginPage::PlayOfflineButton);
+  OnClick<LoginPage>(TextButton(card->transform(), "TryAgainButton", "TRY AGAIN", {kInset, 60, field, theme::kButtonHeight},
+                                theme::kPanelDark, theme::kTextOnDark),
+                     login, &LoginPage::TryAgainButton);
+  login->offlinePanel = panel;
+}
+
 }  // namespace
 
 void BuildLoginScene(Engine& engine) {
@@ -161,6 +183,7 @@ void BuildLoginScene(Engine& engine) {
 
   BuildSignUpPanel(root, page);
   BuildForgotPasswordPanel(root, page);
+  BuildOfflinePanel(root, page);
 }
 
 }  // namespace qp

@@ -3,6 +3,7 @@
 #include "backend/ApiRequests.h"
 #include "backend/Configuration.h"
 #include "backend/Database.h"
+#include "backend/OfflineSession.h"
 #include "engine/Debug.h"
 
 namespace qp {
@@ -38,4 +39,7 @@ std::string WebBackendRequester::BearerToken() const { return Database::Ensure()
 
 std::string WebBackendRequester::UserID() const { return Database::Ensure().GetString(Database::Key::USER_ID); }
 
+bool WebBackendRequester::IsOffline() const { return OfflineSession::Active(); }
+
 }  // namespace qp
+

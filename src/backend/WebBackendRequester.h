@@ -16,6 +16,8 @@ class WebBackendRequester : public BackendRequester {
             Callback onSuccess, Callback onFailure) override;
   std::string BearerToken() const override;
   std::string UserID() const override;
+  // The player chose to go on without the backend at login (OfflineSession).
+  bool IsOffline() const override;
 };
 
 }  // namespace qp

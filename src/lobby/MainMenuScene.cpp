@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/GPlayServicesManager.h"
+#include "backend/OfflineSession.h"
 #include "economy/BgSelectionPage.h"
 #include "economy/CoinSelectionPage.h"
 #include "economy/DailyBonusController.h"
@@ -38,6 +39,7 @@
 #include "shell/GLog.h"
 #include "shell/MenuPanel.h"
 #include "shell/PrivacyPolicy.h"
+#include "shell/SceneManagement.h"
 #include "shell/Settings.h"
 #include "shell/SlidePanel.h"
 #include "shell/TokenCarousel.h"
@@ -115,6 +117,9 @@ class Builder {
   OnlineMultiMenuController* Online(Transform* root);
   void MatchMaking(Transform* root);
   void QuitPopup(Transform* root, MenuPage* menu);
+  // Played without the backend: the online buttons covered by a note that says why, and a strip that
+  // says results are not recorded with the way back to the login.
+  void OfflineLook(Transform* root, const std::vector<Button*>& online);
 
   Engine& engine_;
   const MatchArt& art_;
@@ -151,6 +156,12 @@ void Builder::Build() {
   menu->buddyMenu = buddies;
   CoinScreens(root, menu, dock);
   QuitPopup(root, menu);
+  if (OfflineSession::Active(engine_)) {
+    OfflineLook(root, {onlineButton, privateRoomButton, dock.at("BuddiesButton"), dock.at("BonusButton"),
+                       dock.at("SpinButton"), dock.at("MissionsButton"), dock.at("StoreButton"),
+                       dock.at("FreeCoinsButton"),
+                       root->Find("TopBar/Coins/AddCoinsButton")->gameObject()->GetComponent<Button>()});
+  }
 
   pvmButton->onClick.AddListener(Call<PvMMenuController>(pvm, &PvMMenuController::ShowMenu));
   offlineButton->onClick.AddListener(Call<OfflineMenuController>(offline, &OfflineMenuController::ShowMenu));
@@ -171,6 +182,32 @@ void Builder::Build() {
         }
         open();
       });
+}
+
+void Builder::OfflineLook(Transform* root, const std::vector<Button*>& online) {
+  for (Button* button : online) {
+    const Rect area = button->rectTransform()->rect();
+    const Image* face = button->GetComponent<Image>();
+    Button* cover = PanelButton(button->transform(), "Unavailable", {0, 0, area.width, area.height}, theme::kShade,
+                                face ? face->cornerRadius : 0);
+    cover->onClick.AddListener([] { lobby::Alert(OfflineSession::kUnavailable); });
+    // A tile says it on its second line.
+    if (Transform* subtitle = button->transform()->Find("Subtitle")) {
+      if (Text* text = subtitle->gameObject()->GetComponent<Text>()) text->text = "Needs the server";
+    }
+  }
+  GameObject* strip = Panel(root, "OfflineStrip", {30, 340, 1020, 120}, theme::kPanelDark, 30);
+  Label(strip->transform(), "Note", OfflineSession::kMenuNote, {30, 0, 640, 120}, theme::kSmallSize, theme::kTextOnDark,
+        TextAnchor::MiddleLeft, true);
+  Button* reconnect = TextButton(strip->transform(), "ReconnectButton", "RECONNECT", {690, 20, 310, 80});
+  reconnect->onClick.AddListener([] {
+    lobby::ClickSound();
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    OfflineSession::End(*engine);
+    if (SceneManagement::Instance) SceneManagement::Instance->TransitToLoginPage();
+    else engine->sceneManager().LoadScene(kLoginScene);
+  });
 }
 
 void Builder::TopBar(Transform* root, MenuPage* menu) {

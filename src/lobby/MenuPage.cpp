@@ -7,6 +7,7 @@
 #include "backend/ApiRequests.h"
 #include "backend/Database.h"
 #include "backend/GPlayServicesManager.h"
+#include "backend/OfflineSession.h"
 #include "economy/AdmobManager.h"
 #include "economy/BonusTimer.h"
 #include "economy/CoinChange.h"
@@ -96,6 +97,12 @@ void MenuPage::SetInfoDetails() {
   lobby::ShowLoading();
   if (userName) userName->text = Stored(Key::USER_NAME);
   RefreshProgress();
+  // Offline, the stored profile is all there is (its picture is on the server).
+  if (OfflineSession::Active(engine())) {
+    if (userName && userName->text.empty()) userName->text = "Player";
+    lobby::HideLoading();
+    return;
+  }
   LoadImage(Stored(Key::USER_IMAGE));
   GetPendingTime();
   if (SocketManager::Instance) SocketManager::Instance->EnterGameAreaEmit();

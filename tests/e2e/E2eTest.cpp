@@ -249,6 +249,19 @@ TEST_F(EndToEnd, AGuestCollectsTheBonusBuysAPackWatchesAVideoSpinsAndChoosesABoa
   EXPECT_EQ(prefs["SelectedBackground"]["i"], 1);
 }
 
+// The server stopped: the remembered guest is offered to play offline (the stored profile, the online
+// buttons saying why they are closed, a result that is not recorded), and logs in as usual once the
+// server is back.
+TEST_F(EndToEnd, WithTheServerStoppedTheGuestPlaysOfflineAndLogsInAgainWhenItIsBack) {
+  ASSERT_EQ(Play("offline_first_login.txt", "offline"), 0) << Tail(output);
+  server->Stop();
+  ASSERT_EQ(Play("offline_play.txt", "offline", {"--dice", Join(ShortWinningMatch())}), 0) << Tail(output);
+  EXPECT_NE(output.find("played offline, the result is not recorded"), std::string::npos) << Tail(output);
+  std::string error;
+  ASSERT_TRUE(server->Restart(&error)) << error;
+  ASSERT_EQ(Play("offline_back_online.txt", "offline"), 0) << Tail(output);
+}
+
 // Online: one server for the scenario's players, with forced dice so each match is short and known,
 // and the match's timers shortened where a scenario waits for them.
 class OnlineEndToEnd : public EndToEnd {

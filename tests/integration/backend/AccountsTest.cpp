@@ -14,6 +14,7 @@
 #include "backend/Database.h"
 #include "backend/LoginDataManager.h"
 #include "backend/LoginScene.h"
+#include "backend/OfflineSession.h"
 #include "engine/Engine.h"
 #include "engine/ui/InputField.h"
 #include "shell/GLog.h"
@@ -256,12 +257,18 @@ TEST_F(AccountsTest, AServerStoppedMidSessionGivesTheFailureAlertsAndStoresNothi
   EXPECT_TRUE(t.log().Contains("Failure................"));
   EXPECT_EQ(db.GetString(Key::COIN), coins);
 
-  OpenLogin();  // the remembered login is tried at once, and fails
+  OpenLogin();  // the remembered login is tried at once, reaches nobody, and offers to play offline
   ASSERT_TRUE(Answered());
-  EXPECT_EQ(Alert(), "Login Failure");
+  EXPECT_EQ(Alert(), "");
+  GameObject* offline = t->Find("LoginCanvas/OfflinePanel");
+  ASSERT_TRUE(offline);
+  EXPECT_TRUE(offline->activeSelf());
   EXPECT_EQ(Scene(), kLoginScene);
   EXPECT_EQ(db.GetString(Key::USER_TOKEN), token);
   EXPECT_TRUE(LoginDataManager::reference->LoginStatus());
+  Press("LoginCanvas/OfflinePanel/Card/PlayOfflineButton");
+  ASSERT_TRUE(Until([&] { return Scene() == kMainMenuScene; }));
+  EXPECT_TRUE(OfflineSession::Active(t.engine()));
 
   // Back again: the same remembered login goes through.
   std::string error;
@@ -269,6 +276,7 @@ TEST_F(AccountsTest, AServerStoppedMidSessionGivesTheFailureAlertsAndStoresNothi
   OpenLogin();
   ASSERT_TRUE(Answered());
   EXPECT_EQ(Scene(), kMainMenuScene) << Alert();
+  EXPECT_FALSE(OfflineSession::Active(t.engine())) << "a login that went through ends playing offline";
   EXPECT_TRUE(Call(api::UpdateUserCoins(-20), [](const Answer& a) { EXPECT_TRUE(api::StoreCoinChange(a)); }));
   EXPECT_EQ(db.GetString(Key::COIN), std::to_string(std::stoi(coins) - 20));
 }
@@ -283,6 +291,10 @@ TEST_F(AccountsTest, WithTheNetworkSwitchedOffThePlayerIsToldAndNothingIsStored)
 
   OpenLogin();
   EXPECT_EQ(Alert(), "noInternet");
+  // Under the alert, the offer to play offline; put away, the form says the same.
+  GameObject* offline = t->Find("LoginCanvas/OfflinePanel");
+  ASSERT_TRUE(offline && offline->activeSelf());
+  offline->SetActive(false);
   LogIn("fa@example.com", "Secret1!");
   EXPECT_EQ(Alert(), "noInternet");
   EXPECT_FALSE(Call(api::GetUserStats(), [](const Answer&) {}));

@@ -76,7 +76,13 @@ class BackendFixture : public ::testing::Test {
   std::string Alert() const { return PopupManager::reference->isShown() ? PopupManager::reference->shownText() : ""; }
   int Scene() { return t->sceneManager().GetActiveScene().buildIndex; }
   // Frames until an alert shows or the main menu is loaded.
-  bool Answered() { return Until([&] { return !Alert().empty() || Scene() == kMainMenuScene; }); }
+  // A login's answer came: an alert, the main menu, or the offer to play offline when nobody answered.
+  bool Answered() {
+    return Until([&] {
+      GameObject* offline = t->Find("LoginCanvas/OfflinePanel");
+      return !Alert().empty() || Scene() == kMainMenuScene || (offline && offline->activeSelf());
+    });
+  }
 
   TestEngine t;
   std::shared_ptr<LocalDevice> device = std::make_shared<LocalDevice>();

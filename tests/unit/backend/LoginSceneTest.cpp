@@ -179,6 +179,15 @@ TEST_F(LoginSceneTest, WithoutNetworkTheButtonsAndTheStartSayNoInternetAndSendNo
   OpenLogin();
   EXPECT_EQ(Alert(), "noInternet");
   EXPECT_FALSE(t.log().Contains("Is already logged in status"));
+  // The start offers to play offline; trying again finds no network either.
+  GameObject* offline = t->Find("LoginCanvas/OfflinePanel");
+  ASSERT_TRUE(offline && offline->activeSelf());
+  PopupManager::reference->ClosePopup();
+  Press("LoginCanvas/OfflinePanel/Card/TryAgainButton");
+  EXPECT_EQ(Alert(), "noInternet");
+  EXPECT_TRUE(offline->activeSelf());
+  PopupManager::reference->ClosePopup();
+  offline->SetActive(false);
   Type(std::string(kLogin) + "Email", "ann@example.com");
   Type(std::string(kLogin) + "Password", "Secret1!");
   Press(std::string(kLogin) + "LoginButton");
@@ -190,8 +199,8 @@ TEST_F(LoginSceneTest, WithoutNetworkTheButtonsAndTheStartSayNoInternetAndSendNo
   // The guest button has no check of its own: the request layer's failure path applies.
   Press(std::string(kSignUp) + "BackButton");
   Press(std::string(kLogin) + "GuestButton");
-  EXPECT_EQ(Alert(), "Guest Login Failure");
-  EXPECT_TRUE(t.log().Contains("Failure................check the connectivity"));
+  EXPECT_TRUE(offline->activeSelf()) << "a call that reached nobody offers to play offline";
+  EXPECT_TRUE(t.log().Contains("the server cannot be reached: ERROR : NO ACTIVE CONNECTION"));
   Settle();
   EXPECT_TRUE(server.requests().empty());
 }

@@ -215,6 +215,7 @@ void GameplayHUDManager::UpdateOnline2PData(const std::string& pColor) {
 void GameplayHUDManager::UpdateOnlineMultiPDisplay(const std::string& pColor) {
   if (!onMultiPUIController) return;
   PositionDice(onMultiPUIController->GetDiceParent(pColor), pColor);
+  onMultiPUIController->BlinkPlayerName(pColor);
   onMultiPUIController->StartTimer(pColor);
 }
 
@@ -239,6 +240,7 @@ void GameplayHUDManager::UpdateOffline2PData(const std::string& pColor) {
 void GameplayHUDManager::UpdateOfflineMultiPDisplay(const std::string& pColor) {
   if (!offMultiPUIController) return;
   PositionDice(offMultiPUIController->GetDiceParent(pColor), pColor);
+  offMultiPUIController->BlinkPlayerName(pColor);
 }
 
 void GameplayHUDManager::ShowIndicatorArrow() {

@@ -147,7 +147,8 @@ class Builder {
 };
 
 // The squares as the window draws them: tiles on a base, the yards and the centre in the colours.
-void DrawBoard(const BoardDefinition& board, Transform* boardTransform, const std::map<std::string, Node*>& nodes) {
+void DrawBoard(const BoardDefinition& board, Transform* boardTransform, const std::map<std::string, Node*>& nodes,
+               const MatchArt& art) {
   auto tile = [&](const std::string& name, Vector3 at, Vector2 size, Color color, int order) {
     GameObject* go = GameObject::Create(name, boardTransform);
     go->transform()->localPosition = at;
@@ -210,13 +211,11 @@ void DrawBoard(const BoardDefinition& board, Transform* boardTransform, const st
       // A star on every safe square.
       GameObject* star = GameObject::Create("Star", go->transform());
       star->transform()->localPosition = {0, 0.02f, 0};
-      auto* disc = star->AddComponent<MeshRenderer>();
-      disc->shape = MeshRenderer::Shape::Disc;
-      disc->size = {0.5f, 0.01f, 0.5f};
-      disc->color = Color::clear();
-      disc->label = "\u2605";
-      disc->labelColor = theme::kTextMuted;
-      disc->sortingOrder = 4;
+      auto* picture = star->AddComponent<MeshRenderer>();
+      picture->shape = MeshRenderer::Shape::Tile;
+      picture->size = {0.84f, 0.01f, 0.84f};
+      picture->sprite = art.safeStar;
+      picture->sortingOrder = 4;
     }
   }
 }
@@ -237,7 +236,7 @@ LudoBoardManager* Builder::BuildBoard(const BoardDefinition& board, bool drawn) 
     if (!spec.next.empty()) node->nextNode = byName[spec.next];
     if (!spec.branch.empty()) node->branchNode = byName[spec.branch];
   }
-  if (drawn) DrawBoard(board, boardObject->transform(), byName);
+  if (drawn) DrawBoard(board, boardObject->transform(), byName, art_);
   std::array<std::array<Ref<Node>, 4>*, 4> starts = {&manager->startNodesRed, &manager->startNodesBlue,
                                                      &manager->startNodesGreen, &manager->startNodesYellow};
   for (std::size_t c = 0; c < 4; ++c) {

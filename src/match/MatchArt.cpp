@@ -116,6 +116,19 @@ std::shared_ptr<Sprite> WinEmblem() {
   return paint::Finish(t, "WinEmblem");
 }
 
+// A safe square's star, nearly as wide as the square: dark, so it stands out on every square's light
+// colour, with a light rim that keeps its points apart from a dark token beside it. Eight points, one
+// straight up, so it looks the same however the board is turned for the player.
+std::shared_ptr<Sprite> SafeStar() {
+  auto t = paint::Blank(kSize);
+  const float c = kSize / 2.0f;
+  const auto rim = paint::StarCorners(c, c, 47, 24, 8);
+  const auto body = paint::StarCorners(c, c, 41, 19, 8);
+  paint::Fill(*t, theme::kPanel, [&](float x, float y) { return Polygon(x, y, rim); });
+  paint::Fill(*t, theme::kPanelDark, [&](float x, float y) { return Polygon(x, y, body); });
+  return paint::Finish(t, "SafeStar");
+}
+
 // The result of a lost match: a sad face.
 std::shared_ptr<Sprite> LoseEmblem() {
   constexpr int kBig = 2 * kSize;
@@ -153,6 +166,7 @@ MatchArt MatchArt::Draw() {
   art.avatar = Avatar();
   art.winEmblem = WinEmblem();
   art.loseEmblem = LoseEmblem();
+  art.safeStar = SafeStar();
   const std::array<Color, 4> body = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
   const std::array<Color, 4> dark = {theme::kRedDark, theme::kBlueDark, theme::kGreenDark, theme::kYellowDark};
   for (PlayerColor c : kPlayerColors) {

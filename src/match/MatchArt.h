@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the gameplay screen, drawn by our own code: the six die faces and the rolling die
 // (white, tinted per colour by the image), a token picture and a die holder per colour, the picture of a
-// player who has none, and the result's star and sad face. Drawn once per engine and shared by every
+// player who has none, the result's star and sad face, and the safe squares' star. Drawn once per engine and shared by every
 // match.
 
 #include <array>
@@ -21,6 +21,7 @@ struct MatchArt {
   std::shared_ptr<Sprite> rollingDice;
   std::shared_ptr<Sprite> avatar;  // a player's picture until theirs has been downloaded
   std::shared_ptr<Sprite> winEmblem, loseEmblem;  // the result panel's star and sad face
+  std::shared_ptr<Sprite> safeStar;  // the star of a safe square: dark with a light rim, on clear
   std::array<std::shared_ptr<Sprite>, 4> tokens;       // by PlayerColor
   std::array<std::shared_ptr<Sprite>, 4> diceHolders;  // by PlayerColor
 

@@ -32,6 +32,8 @@ RectTransform* OffMultiPPanelController::GetDiceParent(const std::string& color)
   return seats::DiceParentOf(activeInfoPanels, color, currentArrow);
 }
 
+void OffMultiPPanelController::BlinkPlayerName(const std::string& color) { seats::BlinkMover(activeInfoPanels, color); }
+
 void OffMultiPPanelController::ShowIndicatorArrow() { seats::SetShown(currentArrow, true); }
 
 void OffMultiPPanelController::HideIndicatorArrow() { seats::SetShown(currentArrow, false); }

@@ -39,6 +39,8 @@ class OffMultiPPanelController : public MonoBehaviour {
   void SetData(const std::vector<std::string>& pNames, const std::vector<std::string>& pColors,
                const std::vector<std::shared_ptr<Sprite>>& pTokenSprites);
   RectTransform* GetDiceParent(const std::string& color);
+  // The mover's name blinks, the others idle.
+  void BlinkPlayerName(const std::string& color);
   void ShowIndicatorArrow();
   void HideIndicatorArrow();
 

@@ -65,6 +65,8 @@ void OnMultiPPanelController::Update() {
                        1 - TimeKeeper::reference->GetTurnTimeNormalized());
 }
 
+void OnMultiPPanelController::BlinkPlayerName(const std::string& color) { seats::BlinkMover(activeInfoPanels, color); }
+
 void OnMultiPPanelController::ShowIndicatorArrow() { seats::SetShown(currentArrow, true); }
 
 void OnMultiPPanelController::HideIndicatorArrow() { seats::SetShown(currentArrow, false); }

@@ -39,6 +39,8 @@ class OnMultiPPanelController : public MonoBehaviour {
   void SetProfileData(const std::vector<std::string>& _pUserIDs, const std::vector<std::string>& _pCoins,
                       const std::vector<std::string>& _pXP);
   RectTransform* GetDiceParent(const std::string& color);
+  // The mover's name blinks, the others idle.
+  void BlinkPlayerName(const std::string& color);
   void StartTimer(const std::string& color);
   void ShowIndicatorArrow();
   void HideIndicatorArrow();

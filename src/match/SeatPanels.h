@@ -71,6 +71,19 @@ void ShowOnlyArrow(const Seats& seats, const Ref<GameObject>& current) {
 // blinks and the second's idles when `firstMoves`, the reverse otherwise. Either may be missing.
 void BlinkNames(Animator* first, Animator* second, bool firstMoves);
 
+// The same for every seat of a multi-seat panel (records with a `nameText`): the name of the seat that
+// shows `color` blinks, every other one idles.
+template <class Seats>
+void BlinkMover(const Seats& seats, const std::string& color) {
+  for (const auto& seat : seats) {
+    Animator* a = seat.nameText ? seat.nameText->template GetComponent<Animator>() : nullptr;
+    if (!a) continue;
+    a->ResetTrigger("Idle");
+    a->ResetTrigger("Blink");
+    a->SetTrigger(seat.pColor == color ? "Blink" : "Idle");
+  }
+}
+
 // The die holder for a colour code from a panel's `dhRed`, `dhBlue`, `dhGreen`, `dhYellow`; none for
 // another code.
 template <class Panel>

@@ -26,14 +26,15 @@ inline constexpr Color kSecondary = Color::Hex(0x3B82C4);
 inline constexpr Color kDanger = Color::Hex(0xC2413B);
 inline constexpr Color kCoin = Color::Hex(0xF4C430);
 
-// Players: vermilion, blue, bluish green, yellow (a palette that survives the common colour
-// blindnesses), each with a darker shade for outlines and home columns.
-inline constexpr Color kRed = Color::Hex(0xD55E00);
-inline constexpr Color kBlue = Color::Hex(0x0072B2);
+// Players: red, blue, green and yellow, each with a darker shade for outlines and home columns. Every
+// pair stays apart for the common colour blindnesses (protanopia, deuteranopia, tritanopia) as a
+// simulation on a screenshot of the board measures it (the end-to-end pixel checks).
+inline constexpr Color kRed = Color::Hex(0xC62828);
+inline constexpr Color kBlue = Color::Hex(0x1E5BC6);
 inline constexpr Color kGreen = Color::Hex(0x009E73);
 inline constexpr Color kYellow = Color::Hex(0xF0C419);
-inline constexpr Color kRedDark = Color::Hex(0x8F3E00);
-inline constexpr Color kBlueDark = Color::Hex(0x004A75);
+inline constexpr Color kRedDark = Color::Hex(0x7F1A1A);
+inline constexpr Color kBlueDark = Color::Hex(0x123A80);
 inline constexpr Color kGreenDark = Color::Hex(0x006B4E);
 inline constexpr Color kYellowDark = Color::Hex(0xA88508);
 

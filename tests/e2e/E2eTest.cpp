@@ -26,6 +26,7 @@
 #include <map>
 #include <numbers>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -33,6 +34,8 @@
 #include "engine/Texture.h"
 #include "engine/audio/AudioClip.h"
 #include "platform/webrtc/CallFactory.h"
+#include "shell/Theme.h"
+#include "support/ColourVision.h"
 #include "support/BackendCalls.h"
 #include "support/ReferenceServer.h"
 #include "support/TempDir.h"
@@ -196,8 +199,8 @@ class EndToEnd : public ::testing::Test {
     fs::create_directories(artifacts);
     std::vector<std::string> args = {QUILLOP_GAME_BINARY, "--data-dir", (data.path() / side).string(), "--resources",
                                      resources.path().string(), "--set", "gameServerUrl=" + server->url(), "--script",
-                                     (fs::path(QUILLOP_E2E_SCRIPTS) / script).string(), "--output", artifacts.string(),
-                                     "--window", "540x960"};
+                                     (fs::path(QUILLOP_E2E_SCRIPTS) / script).string(), "--output", artifacts.string()};
+    if (std::find(extra.begin(), extra.end(), "--window") == extra.end()) args.insert(args.end(), {"--window", "540x960"});
     if (std::find(extra.begin(), extra.end(), "--real-time") == extra.end()) {
       args.insert(args.end(), {"--speed", "8"});
     }
@@ -260,6 +263,141 @@ TEST_F(EndToEnd, WithTheServerStoppedTheGuestPlaysOfflineAndLogsInAgainWhenItIsB
   std::string error;
   ASSERT_TRUE(server->Restart(&error)) << error;
   ASSERT_EQ(Play("offline_back_online.txt", "offline"), 0) << Tail(output);
+}
+
+// A screenshot of a script, decoded, and what the checks below read from it. Regions are given as
+// fractions of the game's canvas, which is the window's height at the canvas's 9:16 (centred in a
+// landscape window), from its top-left corner.
+class Shot {
+ public:
+  explicit Shot(const fs::path& file) {
+    const std::string bytes = ReadAll(file);
+    ok_ = image_.LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const float h = static_cast<float>(image_.height()), w = std::min(static_cast<float>(image_.width()), h * 9 / 16);
+    left_ = (static_cast<float>(image_.width()) - w) / 2;
+    width_ = w;
+    height_ = h;
+  }
+  bool ok() const { return ok_; }
+  Color At(float fx, float fy) const { return image_.GetPixel(X(fx), Y(fy)); }
+  int X(float fx) const { return static_cast<int>(left_ + fx * width_); }
+  int Y(float fy) const { return static_cast<int>(fy * height_); }
+  // Calls `f(x, y, colour)` for every pixel of the region.
+  template <class F>
+  void Each(float x0, float y0, float x1, float y1, F f) const {
+    for (int y = Y(y0); y < Y(y1); ++y) {
+      for (int x = X(x0); x < X(x1); ++x) f(x, y, image_.GetPixel(x, y));
+    }
+  }
+  const Texture2D& image() const { return image_; }
+
+ private:
+  Texture2D image_;
+  bool ok_ = false;
+  float left_ = 0, width_ = 0, height_ = 0;
+};
+
+float Distance(Color a, Color b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); }
+
+constexpr std::array<Color, 4> kSeatColours = {theme::kRed, theme::kBlue, theme::kGreen, theme::kYellow};
+constexpr std::array<const char*, 4> kSeatNames = {"red", "blue", "green", "yellow"};
+// The board lies between the seat panels: this band of the canvas's height.
+constexpr float kBoardTop = 0.24f, kBoardBottom = 0.78f;
+
+// Which seat colour most pixels of a region show.
+int DominantSeat(const Shot& shot, float x0, float y0, float x1, float y1) {
+  std::array<int, 4> count{};
+  shot.Each(x0, y0, x1, y1, [&](int, int, Color c) {
+    for (std::size_t k = 0; k < 4; ++k) count[k] += Distance(c, kSeatColours[k]) < 0.1f;
+  });
+  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+// Every view keeps the whole board inside the canvas: the canvas's outermost columns beside the board
+// show only the screen behind it.
+void ExpectBoardInside(const Shot& shot, const std::string& what) {
+  const Color behind = shot.At(0.5f, 0.225f);
+  int off = 0;
+  for (float fx : {0.0f, 0.004f, 0.993f}) {
+    shot.Each(fx, kBoardTop, fx + 0.004f, kBoardBottom, [&](int, int, Color c) { off += Distance(c, behind) > 0.06f; });
+  }
+  EXPECT_EQ(off, 0) << what << ": the board reaches the canvas's edge";
+}
+
+// Seated as Blue, the board is turned for the player from its first frame; the seat waiting for the
+// player moves on screen; every view and the turn between them frame the whole board, in a portrait and
+// a landscape window; the four colours stay apart for the common colour blindnesses, and the safe
+// squares' stars stand out on their squares.
+TEST_F(EndToEnd, TheBoardAsBluePlayersFirstSeeItInPortraitAndLandscape) {
+  for (const char* window : {"540x960", "960x540"}) {
+    SCOPED_TRACE(window);
+    const std::string scenario = std::string("board_as_blue_") + window;
+    // A player of its own for each window, so each first match shows the tutorial.
+    auto game = Launch("board_as_blue.txt", scenario, {"--window", window}, window);
+    ASSERT_EQ(game->Finish(), 0) << game->Report();
+    const fs::path dir = fs::path(QUILLOP_ARTIFACT_DIR) / scenario;
+    const Shot first(dir / "first.png"), a(dir / "waiting-a.png"), b(dir / "waiting-b.png"), c(dir / "waiting-c.png");
+    const Shot turning(dir / "turning.png"), orbit(dir / "orbit.png");
+    ASSERT_TRUE(first.ok() && a.ok() && b.ok() && c.ok() && turning.ok() && orbit.ok());
+
+    EXPECT_EQ(kSeatNames[static_cast<std::size_t>(DominantSeat(first, 0.05f, 0.55f, 0.4f, 0.74f))], std::string("blue"))
+        << "the first frame has Blue's yard at the player's corner";
+    EXPECT_EQ(kSeatNames[static_cast<std::size_t>(DominantSeat(first, 0.6f, 0.28f, 0.95f, 0.44f))], std::string("green"));
+
+    // The player's seat panel (bottom left) blinks and beats, the idle seat across (top left) stands
+    // still: of three frames a fifth of a second apart (about a quarter of a beat), two differ plainly.
+    int mover = 0, idle = 0;
+    for (const Shot* later : {&b, &c}) {
+      for (const Shot* earlier : {&a, &b}) {
+        if (earlier == later) continue;
+        int moved = 0, still = 0;
+        earlier->Each(0.03f, 0.8f, 0.49f, 0.92f, [&](int x, int y, Color p) { moved += Distance(p, later->image().GetPixel(x, y)) > 0.1f; });
+        earlier->Each(0.03f, 0.08f, 0.49f, 0.2f, [&](int x, int y, Color p) { still += Distance(p, later->image().GetPixel(x, y)) > 0.1f; });
+        mover = std::max(mover, moved);
+        idle = std::max(idle, still);
+      }
+    }
+    EXPECT_GT(mover, 30) << "the frames of the waiting seat are the same";
+    EXPECT_LT(idle, 10);
+
+    ExpectBoardInside(a, "the view from above");
+    ExpectBoardInside(turning, "the turn");
+    ExpectBoardInside(orbit, "the tilted view");
+  }
+
+  // The colours as drawn: the mean of the pixels of the board near each seat's colour.
+  const Shot board(fs::path(QUILLOP_ARTIFACT_DIR) / "board_as_blue_540x960" / "waiting-a.png");
+  std::array<Color, 4> drawn{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    float r = 0, g = 0, bl = 0;
+    int n = 0;
+    board.Each(0, kBoardTop, 1, kBoardBottom, [&](int, int, Color c) {
+      if (Distance(c, kSeatColours[k]) >= 0.08f) return;
+      r += c.r, g += c.g, bl += c.b, ++n;
+    });
+    ASSERT_GT(n, 2000) << kSeatNames[k] << " is hardly on the board";
+    drawn[k] = {r / n, g / n, bl / n, 1};
+  }
+  // The safe squares as drawn (the plain one and the entries' light colours) under their dark star.
+  std::vector<Color> squares = {theme::kDivider};
+  for (Color c : kSeatColours) squares.push_back({c.r + (1 - c.r) * 0.7f, c.g + (1 - c.g) * 0.7f, c.b + (1 - c.b) * 0.7f, 1});
+  std::ostringstream figures;
+  for (Vision vision : kVisions) {
+    float closest = 1e9f;
+    std::string pair;
+    for (std::size_t i = 0; i < 4; ++i) {
+      for (std::size_t j = i + 1; j < 4; ++j) {
+        const float d = DeltaE(Simulate(drawn[i], vision), Simulate(drawn[j], vision));
+        if (d < closest) closest = d, pair = std::string(kSeatNames[i]) + "/" + kSeatNames[j];
+      }
+    }
+    float star = 1e9f;
+    for (Color square : squares) star = std::min(star, ContrastRatio(Simulate(theme::kPanelDark, vision), Simulate(square, vision)));
+    figures << VisionName(vision) << ": closest seats " << pair << " dE " << closest << ", star contrast " << star << "\n";
+    EXPECT_GE(closest, 20) << VisionName(vision) << ": " << pair << " look alike";
+    EXPECT_GE(star, 4.5f) << VisionName(vision) << ": the stars fade into their squares";
+  }
+  std::cout << figures.str();
 }
 
 // Online: one server for the scenario's players, with forced dice so each match is short and known,

@@ -96,6 +96,13 @@ TEST_F(DisplayTest, PlayersEnteredRedGreenBlueFillTheFirstSecondAndFourthPlaces)
   std::string why;
   ASSERT_TRUE(t->eventSystem().Press("GameplayCanvas/OffMultiP/Slot3/DicePlace/DiceHolder/Dice", &why)) << why;
   EXPECT_TRUE(die().IsRolling()) << "the die is pressed where it sits";
+  // And the mover's name blinks while the others' stand still.
+  t.Frame();
+  for (const char* slot : {"Slot0", "Slot1", "Slot3"}) {
+    const std::string state =
+        Find(std::string("GameplayCanvas/OffMultiP/") + slot + "/Name")->GetComponent<Animator>()->currentState();
+    EXPECT_EQ(state, std::string(slot) == "Slot3" ? "Blink" : "Idle") << slot;
+  }
 }
 
 TEST_F(DisplayTest, TwoSeatPanelBlinksTheMoverAndPointsAtTheWaitingDie) {

@@ -9,7 +9,10 @@
 // for the test's go-ahead with "wait-file NAME"; the test starts the players one after another where
 // the order of seating matters, and pauses the server where the scenario needs it.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,6 +29,7 @@
 #include <map>
 #include <numbers>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -120,6 +124,7 @@ class Game {
     Reap(WNOHANG);
     return pid_ > 0;
   }
+  pid_t pid() const { return pid_; }
 
   // The script reached "signal NAME" (false when the game ended first or `limit` passed).
   bool WaitForSignal(const std::string& name, std::chrono::seconds limit) {
@@ -265,6 +270,40 @@ TEST_F(EndToEnd, WithTheServerStoppedTheGuestPlaysOfflineAndLogsInAgainWhenItIsB
   ASSERT_EQ(Play("offline_back_online.txt", "offline"), 0) << Tail(output);
 }
 
+// A loopback port nothing listens on (for a moment).
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+bool Alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+// Runs until `done` holds or `limit` passes.
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The number after `label` in a text ("the game is process 4242"); 0 when absent.
+pid_t NumberAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  return at == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(text.c_str() + at + label.size()));
+}
+
 // A screenshot of a script, decoded, and what the checks below read from it. Regions are given as
 // fractions of the game's canvas, which is the window's height at the canvas's 9:16 (centred in a
 // landscape window), from its top-left corner.
@@ -398,6 +437,46 @@ TEST_F(EndToEnd, TheBoardAsBluePlayersFirstSeeItInPortraitAndLandscape) {
     EXPECT_GE(star, 4.5f) << VisionName(vision) << ": the stars fade into their squares";
   }
   std::cout << figures.str();
+}
+
+// SIGTERM in the middle of a script's long wait ends the game at once and cleanly (its preferences on
+// disk); SIGINT does the same. Stopping scripts/play stops the game and the reference server it started.
+TEST_F(EndToEnd, SignalsStopTheGameInAScriptAndScriptsPlayStopsWhatItStarted) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string side = signal == SIGTERM ? "term" : "int";
+    auto game = Launch("stop_waiting.txt", "stop", {}, side, true);
+    ASSERT_TRUE(game->WaitForSignal("ready", 120s)) << game->Report();
+    ::kill(game->pid(), signal);
+    ASSERT_TRUE(WaitFor([&] { return !game->Running(); }, 30s)) << "still running after the signal" << game->Report();
+    EXPECT_EQ(game->Finish(), 128 + signal) << game->Report();
+    auto prefs = nlohmann::json::parse(ReadAll(data.path() / side / "prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << game->Report();
+    EXPECT_EQ(prefs["QP_MutedSFX"]["i"], 1);
+  }
+
+  // scripts/play with the game already built, a port of its own, and so a reference server of its own.
+  const fs::path play = fs::path(QUILLOP_E2E_SCRIPTS).parent_path().parent_path().parent_path() / "scripts" / "play";
+  const fs::path artifacts = fs::path(QUILLOP_ARTIFACT_DIR) / "stop" / "play";
+  fs::remove_all(artifacts);
+  fs::create_directories(artifacts);
+  Game wrapper("scripts/play", artifacts, data.path() / "play.log");
+  ASSERT_TRUE(wrapper.Spawn({"/usr/bin/env", "QUILLOP_PLAY_BINARY=" QUILLOP_GAME_BINARY,
+                             "QUILLOP_PORT=" + std::to_string(FreePort()), "XDG_DATA_HOME=" + (data.path() / "xdg").string(),
+                             "bash", play.string(), "--data-dir", (data.path() / "played").string(), "--script",
+                             (fs::path(QUILLOP_E2E_SCRIPTS) / "play_waiting.txt").string(), "--output", artifacts.string()}));
+  ASSERT_TRUE(wrapper.WaitForSignal("ready", 120s)) << wrapper.Report();
+  const std::string said = wrapper.Output();
+  const pid_t started = NumberAfter(said, "(the reference server is process ");
+  const pid_t played = NumberAfter(said, "(the game is process ");
+  ASSERT_TRUE(Alive(started) && Alive(played)) << wrapper.Report();
+  ::kill(wrapper.pid(), SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return !wrapper.Running(); }, 30s)) << wrapper.Report();
+  EXPECT_TRUE(WaitFor([&] { return !Alive(started) && !Alive(played); }, 10s))
+      << "left running: the server " << Alive(started) << ", the game " << Alive(played) << wrapper.Report();
+  for (pid_t left : {started, played}) {
+    if (Alive(left)) ::kill(left, SIGKILL);
+  }
 }
 
 // Online: one server for the scenario's players, with forced dice so each match is short and known,

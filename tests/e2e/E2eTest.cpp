@@ -237,6 +237,12 @@ TEST_F(EndToEnd, GuestLogsInPlaysTheComputerOnBlueWinsAndReturnsToTheMenu) {
   ASSERT_EQ(Play("guest_pvm.txt", "guest_pvm", {"--dice", Join(ShortWinningMatch())}), 0) << Tail(output);
 }
 
+// The first roll waits for the tutorial, a roll that moves nothing says so, and pausing holds the
+// computer's turn until the player resumes.
+TEST_F(EndToEnd, TheTutorialARollThatMovesNothingAndThePauseAgainstTheComputer) {
+  ASSERT_EQ(Play("match_moments.txt", "match_moments", {"--dice", "3,4,2"}), 0) << Tail(output);
+}
+
 TEST_F(EndToEnd, PassAndPlayWithThreeUnnamedPlayers) {
   ASSERT_EQ(Play("pass_and_play.txt", "pass_and_play"), 0) << Tail(output);
 }

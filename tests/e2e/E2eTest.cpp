@@ -206,7 +206,8 @@ class EndToEnd : public ::testing::Test {
                                      resources.path().string(), "--set", "gameServerUrl=" + server->url(), "--script",
                                      (fs::path(QUILLOP_E2E_SCRIPTS) / script).string(), "--output", artifacts.string()};
     if (std::find(extra.begin(), extra.end(), "--window") == extra.end()) args.insert(args.end(), {"--window", "540x960"});
-    if (std::find(extra.begin(), extra.end(), "--real-time") == extra.end()) {
+    if (std::find(extra.begin(), extra.end(), "--real-time") == extra.end() &&
+        std::find(extra.begin(), extra.end(), "--speed") == extra.end()) {
       args.insert(args.end(), {"--speed", "8"});
     }
     args.insert(args.end(), extra.begin(), extra.end());
@@ -269,7 +270,9 @@ TEST_F(EndToEnd, AGuestCollectsTheBonusBuysAPackWatchesAVideoSpinsAndChoosesABoa
 TEST_F(EndToEnd, WithTheServerStoppedTheGuestPlaysOfflineAndLogsInAgainWhenItIsBack) {
   ASSERT_EQ(Play("offline_first_login.txt", "offline"), 0) << Tail(output);
   server->Stop();
-  ASSERT_EQ(Play("offline_play.txt", "offline", {"--dice", Join(ShortWinningMatch())}), 0) << Tail(output);
+  // A whole match to its result, at a quarter of the frames for the same game time.
+  ASSERT_EQ(Play("offline_play.txt", "offline", {"--dice", Join(ShortWinningMatch()), "--frame-rate", "15", "--speed", "30"}), 0)
+      << Tail(output);
   EXPECT_NE(output.find("played offline, the result is not recorded"), std::string::npos) << Tail(output);
   std::string error;
   ASSERT_TRUE(server->Restart(&error)) << error;

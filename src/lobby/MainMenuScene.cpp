@@ -117,8 +117,8 @@ class Builder {
   OnlineMultiMenuController* Online(Transform* root);
   void MatchMaking(Transform* root);
   void QuitPopup(Transform* root, MenuPage* menu);
-  // Played without the backend: the online buttons covered by a note that says why, and a strip that
-  // says results are not recorded with the way back to the login.
+  // Played without the backend: the online buttons covered by a note that says why, and a strip (in
+  // place of the social row) that says results are not recorded, with the way back to the login.
   void OfflineLook(Transform* root, const std::vector<Button*>& online);
 
   Engine& engine_;
@@ -196,6 +196,8 @@ void Builder::OfflineLook(Transform* root, const std::vector<Button*>& online) {
       if (Text* text = subtitle->gameObject()->GetComponent<Text>()) text->text = "Needs the server";
     }
   }
+  // The strip takes the place of the row that rates and shares the game, which needs the network.
+  if (Transform* social = root->Find("SocialMenu")) social->gameObject()->SetActive(false);
   GameObject* strip = Panel(root, "OfflineStrip", {30, 340, 1020, 120}, theme::kPanelDark, 30);
   Label(strip->transform(), "Note", OfflineSession::kMenuNote, {30, 0, 640, 120}, theme::kSmallSize, theme::kTextOnDark,
         TextAnchor::MiddleLeft, true);

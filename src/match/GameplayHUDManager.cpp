@@ -47,11 +47,18 @@ void GameplayHUDManager::ShowVideoCallUnlockPanel() {
 
 void GameplayHUDManager::ShowVideoCallNotification(const std::string& fUID, const std::string& tUID) {
   if (!CallsAllowed("ShowVideoCallNotification")) return;
+  if (videoCallState_ != VideoCallState::Idle || audioCallState_ != AudioCallState::Idle) {
+    return Debug::Log("GameplayHUDManager -> ShowVideoCallNotification -> a call is under way, request of " + fUID +
+                      " dropped");
+  }
   const std::string me = Database::Ensure().GetString(Database::Key::USER_ID);
   if (me.empty() || fUID == tUID || (me != fUID && me != tUID)) {
     return Debug::Log("GameplayHUDManager -> ShowVideoCallNotification -> a request from " + fUID + " to " + tUID +
                       " that is not ours, dropped");
   }
+  videoCallState_ = VideoCallState::Requested;
+  videoCallerID_ = fUID;
+  videoCalleeID_ = tUID;
   const bool calling = me == fUID;
   if (videoNotificationController) {
     videoNotificationController->DisplayVideoNotification(
@@ -66,8 +73,11 @@ void GameplayHUDManager::ShowVideoCallNotification(const std::string& fUID, cons
 
 void GameplayHUDManager::ShowVideoCallAcceptNotification(const std::string& fUID, const std::string& tUID,
                                                          bool didAccept) {
-  (void)fUID;
   if (!CallsAllowed("ShowVideoCallAcceptNotification")) return;
+  if (videoCallState_ != VideoCallState::Requested || fUID != videoCalleeID_ || tUID != videoCallerID_) {
+    return Debug::Log("GameplayHUDManager -> ShowVideoCallAcceptNotification -> an answer of " + fUID + " to " + tUID +
+                      " for no pending video call, dropped");
+  }
   StopRing();
   const bool calling = Database::Ensure().GetString(Database::Key::USER_ID) == tUID;
   if (!didAccept) {
@@ -77,12 +87,16 @@ void GameplayHUDManager::ShowVideoCallAcceptNotification(const std::string& fUID
     VideoCallEnded();
     return;
   }
+  videoCallState_ = VideoCallState::Accepted;
   if (calling && videoNotificationController) {
     videoNotificationController->DisplayVideoNotification("Starting Video Call", false, "");
   }
 }
 
 void GameplayHUDManager::VideoCallEnded() {
+  videoCallState_ = VideoCallState::Idle;
+  videoCallerID_.clear();
+  videoCalleeID_.clear();
   const GameManager* match = GameManager::reference;
   const bool playing = !callsOver_ && match && match->currState == ManagerState::GAMEPLAY;
   if (audioCallState_ == AudioCallState::Idle) ToggleAudioButtons(playing);
@@ -107,11 +121,22 @@ void GameplayHUDManager::HideVideoStreamDisplay() {
 }
 
 void GameplayHUDManager::StartCall(const std::string& password) {
+  // Without an accepted answer of the pending request, the answer's own drop has said why.
+  if (videoCallState_ != VideoCallState::Accepted) return;
   if (videoChat) videoChat->StartCall(password);
 }
 
 void GameplayHUDManager::ResetVideoCall() {
+  if (videoCallState_ == VideoCallState::Requested) {
+    // Still ringing: the ring and the banner's question go.
+    StopRing();
+    if (videoNotificationController && videoNotificationController->buttonsRequired) {
+      videoNotificationController->CloseVideoNotification();
+    }
+    VideoCallEnded();
+  }
   if (videoChat) videoChat->ResetCall();
+  videoCallState_ = VideoCallState::Idle;
 }
 
 // ---- colours ----
@@ -404,7 +429,7 @@ void GameplayHUDManager::StopRing() {
 
 void GameplayHUDManager::ShowAudioCallNotification(const std::string& fUID, const std::string& tUID) {
   if (!CallsAllowed("ShowAudioCallNotification")) return;
-  if (audioCallState_ != AudioCallState::Idle) {
+  if (audioCallState_ != AudioCallState::Idle || videoCallState_ != VideoCallState::Idle) {
     return Debug::Log("GameplayHUDManager -> ShowAudioCallNotification -> a call is under way, request of " + fUID +
                       " dropped");
   }

@@ -160,6 +160,9 @@ class GameplayHUDManager : public MonoBehaviour {
   // being played.
   void VideoCallEnded();
 
+  enum class VideoCallState { Idle, Requested, Accepted };
+  VideoCallState videoCallState() const { return videoCallState_; }
+
   void LeaveGameButton();
   // Back to the main menu.
   void LoadScene();
@@ -176,6 +179,8 @@ class GameplayHUDManager : public MonoBehaviour {
   bool CallsAllowed(const char* operation) const;
   void StopRing();
   AudioCallState audioCallState_ = AudioCallState::Idle;
+  VideoCallState videoCallState_ = VideoCallState::Idle;
+  std::string videoCallerID_, videoCalleeID_;
   bool callsOver_ = false;
   std::string callerID_, calleeID_;
 };

@@ -134,5 +134,56 @@ TEST_F(VideoCallTest, TheBannersRingAndTheAnswersCarryTheServersAddress) {
   EXPECT_EQ(Sent("req_chat").size() + Sent("req_videocall").size() + Sent("req_accept_videocall").size(), sent);
 }
 
+TEST_F(VideoCallTest, MessagesForAnotherCallAreDroppedWithOneLineAndTheMatchsEndStopsTheRing) {
+  TwoSeats();
+  using State = GameplayHUDManager::VideoCallState;
+  const struct {
+    const char* event;  // "req": a request from `from` to `to`; else an answer with that status
+    const char* from;
+    const char* to;
+    State after;
+    const char* logged;  // empty: acted on
+  } script[] = {
+      {"A", "17", kMe, State::Idle, "for no pending video call"},
+      {"req", "17", "17", State::Idle, "that is not ours"},
+      {"req", "17", kMe, State::Requested, ""},
+      {"req", kMe, "17", State::Requested, "a call is under way"},
+      {"A", "17", kMe, State::Requested, "for no pending video call"},  // the caller cannot answer its call
+      {"R", kMe, "17", State::Idle, ""},
+      {"req", kMe, "17", State::Requested, ""},
+  };
+  for (const auto& s : script) {
+    SCOPED_TRACE(std::string(s.event) + " " + s.from + " " + s.to);
+    const std::size_t before = LogCount("dropped"), reason = *s.logged ? LogCount(s.logged) : 0;
+    if (std::string(s.event) == "req") {
+      Request(s.from, s.to);
+    } else {
+      Answer(s.from, s.to, s.event);
+    }
+    EXPECT_EQ(hud().videoCallState(), s.after);
+    EXPECT_EQ(LogCount("dropped"), before + (*s.logged ? 1 : 0));
+    if (*s.logged) {
+      EXPECT_EQ(LogCount(s.logged), reason + 1);
+    }
+  }
+  // No voice call while a video call rings.
+  Says("17", kMe, "-4");
+  EXPECT_EQ(hud().audioCallState(), GameplayHUDManager::AudioCallState::Idle);
+  EXPECT_EQ(LogCount("a call is under way"), 2u);
+
+  // The match ends while a call rings here: the banner's question goes, and no call button or call
+  // comes back.
+  Answer("17", kMe, "R");
+  Request("17", kMe);
+  ASSERT_TRUE(Shown(std::string(kBanner) + "/Buttons/AcceptButton"));
+  Deliver("res_end_game", {{"user_id", "17"}, {"game_id", kGameId}, {"players", Json::array({{{"player_id", "17"}, {"coins_won", "0"}}, {{"player_id", kMe}, {"coins_won", "0"}}})}});
+  t.RunFor(1);
+  EXPECT_EQ(hud().videoCallState(), State::Idle);
+  EXPECT_FALSE(hud().videoNotificationController->IsOpen());
+  EXPECT_FALSE(VideoButton());
+  Request("17", kMe);
+  EXPECT_EQ(hud().videoCallState(), State::Idle);
+}
+
 }  // namespace
 }  // namespace qp::test

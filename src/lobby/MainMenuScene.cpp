@@ -20,6 +20,7 @@
 #include "lobby/BuddyMenuController.h"
 #include "lobby/FriendsScreens.h"
 #include "lobby/MenuActions.h"
+#include "lobby/MenuIcons.h"
 #include "lobby/MenuPage.h"
 #include "lobby/OfflineMenuController.h"
 #include "lobby/ProfileMenuController.h"
@@ -97,15 +98,17 @@ void EnsureKeptObjects(Engine& engine) {
 
 class Builder {
  public:
-  explicit Builder(Engine& engine) : engine_(engine), art_(MatchArt::For(engine)) {}
+  explicit Builder(Engine& engine) : engine_(engine), art_(MatchArt::For(engine)), icons_(MenuIcons::Of(engine)) {}
 
   void Build();
 
  private:
   void TopBar(Transform* root, MenuPage* menu);
   void Title(Transform* root);
-  Button* Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* glyph,
-               const char* title, const char* subtitle);
+  Button* Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* title,
+               const char* subtitle);
+  // The button's drawn icon, tinted, in `rect` of its parent.
+  void Icon(Transform* parent, const std::string& button, Rect rect, Color tint);
   // The dock's buttons by name.
   std::map<std::string, Button*> Dock(Transform* root);
   void SocialRow(Transform* root);
@@ -123,6 +126,7 @@ class Builder {
 
   Engine& engine_;
   const MatchArt& art_;
+  const MenuIcons& icons_;
 };
 
 void Builder::Build() {
@@ -133,14 +137,14 @@ void Builder::Build() {
 
   TopBar(root, menu);
   Title(root);
-  Button* pvmButton = Tile(root, "PvMButton", {50, 880, 470, 360}, theme::kBlue, theme::kTextOnDark, "\u2685",
+  Button* pvmButton = Tile(root, "PvMButton", {50, 880, 470, 360}, theme::kBlue, theme::kTextOnDark,
                            "VS COMPUTER", "1 or 3 computer players");
   Button* offlineButton = Tile(root, "PassAndPlayButton", {560, 880, 470, 360}, theme::kGreen, theme::kTextOnDark,
-                               "\u263A", "PASS & PLAY", "2 to 4 players, one device");
+                               "PASS & PLAY", "2 to 4 players, one device");
   Button* onlineButton = Tile(root, "OnlineButton", {50, 480, 470, 360}, theme::kPrimary, theme::kPrimaryText,
-                              "\u265B", "PLAY ONLINE", "Tables for 2 or 4 players");
+                              "PLAY ONLINE", "Tables for 2 or 4 players");
   Button* privateRoomButton = Tile(root, "PrivateRoomButton", {560, 480, 470, 360}, theme::kRed, theme::kTextOnDark,
-                                   "\u2302", "PRIVATE ROOM", "Invite friends with a code");
+                                   "PRIVATE ROOM", "Invite friends with a code");
   const std::map<std::string, Button*> dock = Dock(root);
   SocialRow(root);
 
@@ -254,11 +258,21 @@ void Builder::Title(Transform* root) {
   }
 }
 
-Button* Builder::Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* glyph,
-                      const char* title, const char* subtitle) {
+void Builder::Icon(Transform* parent, const std::string& button, Rect rect, Color tint) {
+  GameObject* icon = GameObject::CreateUI("Icon", parent);
+  icon->rectTransform()->Place({0, 0}, {rect.x, rect.y}, {rect.width, rect.height}, {0, 0});
+  auto* image = icon->AddComponent<Image>();
+  image->sprite = icons_.For(button);
+  image->color = tint;
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+}
+
+Button* Builder::Tile(Transform* root, const std::string& name, Rect rect, Color color, Color text, const char* title,
+                      const char* subtitle) {
   Button* tile = PanelButton(root, name, rect, color, 44);
   Transform* t = tile->transform();
-  Label(t, "Icon", glyph, {0, 170, rect.width, 160}, 110, text);
+  Icon(t, name, {rect.width / 2 - 65, 185, 130, 130}, text);
   Label(t, "Title", title, {20, 100, rect.width - 40, 72}, theme::kHeadingSize, text, TextAnchor::MiddleCenter, true);
   Label(t, "Subtitle", subtitle, {20, 36, rect.width - 40, 60}, theme::kSmallSize, text);
   return tile;
@@ -287,25 +301,26 @@ void Builder::SocialRow(Transform* root) {
 std::map<std::string, Button*> Builder::Dock(Transform* root) {
   struct Entry {
     const char* name;
-    const char* glyph;
     const char* label;
   };
   static constexpr std::array<Entry, 7> kEntries = {{
-      {"BuddiesButton", "\u263A", "Buddies"},
-      {"BonusButton", "\u2605", "Bonus"},
-      {"SpinButton", "\u27F3", "Spin"},
-      {"MissionsButton", "\u2691", "Missions"},
-      {"StoreButton", "\u2666", "Store"},
-      {"FreeCoinsButton", "\u25B6", "Free coins"},
-      {"BackdropsButton", "\u25A6", "Boards"},
+      {"BuddiesButton", "Buddies"},
+      {"BonusButton", "Bonus"},
+      {"SpinButton", "Spin"},
+      {"MissionsButton", "Missions"},
+      {"StoreButton", "Store"},
+      {"FreeCoinsButton", "Free coins"},
+      {"BackdropsButton", "Boards"},
   }};
   GameObject* dock = Panel(root, "Dock", {30, 50, 1020, 270}, theme::kPanelDark, 40);
   const float slot = 1020.0f / kEntries.size();
   std::map<std::string, Button*> buttons;
   for (std::size_t i = 0; i < kEntries.size(); ++i) {
     const float x = slot * static_cast<float>(i);
-    buttons[kEntries[i].name] = TextButton(dock->transform(), kEntries[i].name, kEntries[i].glyph,
-                                           {x + slot / 2 - 56, 100, 112, 112}, theme::kSecondary, theme::kTextOnDark, 56);
+    Button* button = TextButton(dock->transform(), kEntries[i].name, "", {x + slot / 2 - 56, 100, 112, 112},
+                                theme::kSecondary, theme::kTextOnDark, 56);
+    Icon(button->transform(), kEntries[i].name, {18, 18, 76, 76}, theme::kTextOnDark);
+    buttons[kEntries[i].name] = button;
     Label(dock->transform(), std::string(kEntries[i].name) + "Label", kEntries[i].label, {x, 30, slot, 60}, 26,
           theme::kTextOnDark);
   }

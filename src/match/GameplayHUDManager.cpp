@@ -508,7 +508,8 @@ void GameplayHUDManager::AudioCallEnded() {
   callerID_.clear();
   calleeID_.clear();
   const GameManager* match = GameManager::reference;
-  const bool playing = !callsOver_ && match && match->currState == ManagerState::GAMEPLAY;
+  const bool playing = !callsOver_ && match && match->currState == ManagerState::GAMEPLAY &&
+                       videoCallState_ == VideoCallState::Idle;
   ToggleAudioButtons(playing);
   ToggleVideoButtons(playing);
 }

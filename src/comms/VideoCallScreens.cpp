@@ -182,7 +182,7 @@ void BuildCallScreen(Transform* overlay, const ChatArt& art, VideoCallScreens& o
   Button* speaker = IconButton(k, "SpeakerButton", {kMargin + 160, kControlsY, kControl, kControl}, theme::kSecondary, art.speakerOnIcon);
   speaker->onClick.AddListener(widgets::Call(self, &VideoChatUI::OnSpeakerButtonPressed));
   ui->uLoudspeakerImage = speaker->transform()->GetChild(0)->gameObject()->GetComponent<Image>();
-  Slider* volume = VolumeSlider(k, {kMargin + 350, kControlsY + (kControl - 40) / 2, 330, 40});
+  Slider* volume = VolumeSlider(k, {kMargin + 350, kControlsY + (kControl - 40) / 2, 300, 40});
   volume->onValueChanged.AddListener([self](float value) {
     if (self) self->OnVolumeChanged(value);
   });

@@ -216,6 +216,7 @@ void VideoChatUI::ShowFor(VideoSide& side, Image* image, const webrtc::Frame& fr
   side.texture->MarkChanged();
   if (image) {
     if (!image->sprite || image->sprite->texture != side.texture) image->sprite = Sprite::Create(side.texture, side.texture->name);
+    if (isRemote) image->rectTransform()->Stretch();
     image->color = Color::white();
     image->gameObject()->SetActive(true);
     Turn(image, isRemote ? -frame.rotation : frame.rotation);
@@ -241,6 +242,10 @@ void VideoChatUI::ClearRemoteVideo() {
   remote = {};
   if (uRemoteVideoImage) {
     uRemoteVideoImage->sprite = uNoCameraTexture;
+    // The placeholder stands small in the middle of where the partner's picture goes.
+    const Rect area = remoteVideoParent ? remoteVideoParent->rectTransform()->WorldRect() : Rect{};
+    const float inset = std::max(0.0f, std::min(area.width, area.height) / 2 - 160);
+    uRemoteVideoImage->rectTransform()->Stretch(inset, inset, inset, inset);
     uRemoteVideoImage->gameObject()->SetActive(true);
     Turn(uRemoteVideoImage.get(), 0);
   }

@@ -8,6 +8,7 @@
 
 #include "ChatFixture.h"
 #include "backend/Database.h"
+#include "platform/webrtc/CallFactory.h"
 
 namespace qp::test {
 namespace {
@@ -184,6 +185,24 @@ TEST_F(VideoCallTest, MessagesForAnotherCallAreDroppedWithOneLineAndTheMatchsEnd
   Request("17", kMe);
   EXPECT_EQ(hud().videoCallState(), State::Idle);
 }
+
+// What our own picture's corner says before any frame: "No camera" on a machine without one (when the
+// call would use the camera), nothing when the test pattern stands in; the partner's place shows the
+// placeholder either way.
+class VideoNoCameraTest : public VideoCallTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VideoNoCameraTest, SaysSoOnlyWhenTheCallWouldSendNoPicture) {
+  if (!webrtc::CallFactory::Cameras().empty()) GTEST_SKIP() << "this machine has a camera";
+  const std::string source = GetParam();
+  settings->Set("callVideoSource", source);
+  TwoSeats();
+  EXPECT_EQ(Shown("OverlayCanvas/VideoChat/InCall/VideoBase/VideoPanel/Local/NoCamera/Text"), source == "camera");
+  const auto* remote = t->Find("OverlayCanvas/VideoChat/InCall/VideoBase/VideoPanel/Remote/Picture")->GetComponent<Image>();
+  ASSERT_NE(remote->sprite, nullptr);
+  EXPECT_EQ(remote->sprite, hud().videoChatUI->uNoCameraTexture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, VideoNoCameraTest, ::testing::Values("camera", "pattern"));
 
 }  // namespace
 }  // namespace qp::test

@@ -39,8 +39,8 @@
 #include "engine/audio/AudioClip.h"
 #include "platform/webrtc/CallFactory.h"
 #include "shell/Theme.h"
-#include "support/ColourVision.h"
 #include "support/BackendCalls.h"
+#include "support/ColourVision.h"
 #include "support/ReferenceServer.h"
 #include "support/TempDir.h"
 

@@ -812,8 +812,8 @@ int RemoteFramesShown(const std::string& output) {
 // and calls Yellow, who accepts. Each game sends the test pattern and a tone, over loopback only; each
 // shows the other's pattern (its colour bars in the picture's place on the screenshot) and counts the
 // frames it drew. Yellow switches its video off: Red's screen shows the placeholder where the picture
-// was. Red ends the call; Yellow's call library reports the end and its screen closes. The media run
-// on the real clock.
+// was. Yellow's text over the call reaches Red. Red ends the call; Yellow's call library reports the
+// end and its screen closes. The media run on the real clock.
 TEST_F(TalkingEndToEnd, AVideoCallUnlockedByCoinsShowsEachSidesTestPatternAndThePlaceholderWhenVideoIsOff) {
   std::string why;
   if (!webrtc::CallFactory::Available(&why)) GTEST_SKIP() << why;
@@ -838,6 +838,8 @@ TEST_F(TalkingEndToEnd, AVideoCallUnlockedByCoinsShowsEachSidesTestPatternAndThe
 
   // At least 4 s of pictures at the pattern's 30 a second, less what a loaded machine drops.
   for (Game* game : {&red(), &yellow()}) EXPECT_GE(RemoteFramesShown(game->Output()), 30) << game->Report();
+  // Yellow's text reached Red's message list over the call (the sender's own list shows it unlogged).
+  EXPECT_NE(red().Output().find("Chat output: Hello over video"), std::string::npos) << red().Report();
   const fs::path shots = fs::path(QUILLOP_ARTIFACT_DIR) / "video_call";
   for (const char* shot : {"red/red-in-call.png", "yellow/yellow-in-call.png"}) {
     const auto picture = Screenshot(shots / shot);

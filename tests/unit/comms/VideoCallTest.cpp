@@ -204,5 +204,45 @@ TEST_P(VideoNoCameraTest, SaysSoOnlyWhenTheCallWouldSendNoPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, VideoNoCameraTest, ::testing::Values("camera", "pattern"));
 
+TEST_F(VideoCallTest, TheScreensControlsFullScreenTheOverlaysEightSecondsAndTheNewestFiftyLines) {
+  TwoSeats();
+  Request("17", kMe);
+  Answer(kMe, "17", "A");
+  t.RunFor(1);
+  VideoChatUI& ui = *hud().videoChatUI;
+  ASSERT_TRUE(ui.IsShown());
+  const std::string screen = "OverlayCanvas/VideoChat/";
+
+  // Full screen takes the pictures and the messages along, and gives them back.
+  ASSERT_TRUE(Press(screen + "InCall/Controls/FullscreenButton"));
+  EXPECT_TRUE(Shown(screen + "Fullscreen/VideoBaseFullscreen/VideoPanel/Remote"));
+  EXPECT_TRUE(Shown(screen + "Fullscreen/ChatBaseFullscreen/ChatPanel/Input"));
+  EXPECT_FALSE(Shown(screen + "InCall"));
+  ASSERT_TRUE(Press(screen + "Fullscreen/ExitFullscreenButton"));
+  EXPECT_TRUE(Shown(screen + "InCall/VideoBase/VideoPanel/Remote"));
+  EXPECT_FALSE(Shown(screen + "Fullscreen"));
+
+  // A tap on the pictures shows what they are, for 8 seconds.
+  ASSERT_TRUE(Press(screen + "InCall/VideoBase/VideoPanel/Remote"));
+  t.RunFor(0.2);
+  ASSERT_TRUE(Shown(screen + "InCall/VideoBase/VideoPanel/Overlay"));
+  EXPECT_EQ(t->Find(screen + "InCall/VideoBase/VideoPanel/Overlay/Info")->GetComponent<Text>()->text,
+            "Local:no video\nRemote:no video");
+  t.RunFor(7);
+  EXPECT_TRUE(Shown(screen + "InCall/VideoBase/VideoPanel/Overlay"));
+  t.RunFor(1.5);
+  EXPECT_FALSE(Shown(screen + "InCall/VideoBase/VideoPanel/Overlay"));
+
+  // Our own lines join the list after the set-up's two ("Setting up ...", "Failed to create the call":
+  // no signalling server here); it keeps the newest 50.
+  for (int i = 0; i < 60; ++i) ui.Append("line " + std::to_string(i));
+  t.Frame();
+  EXPECT_EQ(ui.MessageCount(), VideoChatUI::kMaxMessages);
+  EXPECT_FALSE(Shown(screen + "InCall/ChatBase/ChatPanel/Messages/Rows/Message0"));
+  ASSERT_TRUE(Shown(screen + "InCall/ChatBase/ChatPanel/Messages/Rows/Message61/Text"));
+  EXPECT_EQ(t->Find(screen + "InCall/ChatBase/ChatPanel/Messages/Rows/Message61/Text")->GetComponent<Text>()->text,
+            "line 59");
+}
+
 }  // namespace
 }  // namespace qp::test

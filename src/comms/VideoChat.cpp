@@ -47,7 +47,6 @@ void VideoChat::Awake() {
     uIceServerUser = settings->Get("iceServerUser");
     uIceServerPassword = settings->Get("iceServerPassword");
     uIceServer2 = settings->Get("iceServer2");
-    uLog = uDebugConsole = settings->Get("callLibraryLog", "false") == "true";
   }
   webrtc::CallOptions options;
   options.sources = calls.sources;

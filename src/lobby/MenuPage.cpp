@@ -34,6 +34,14 @@ namespace {
 
 std::string Stored(Key key) { return Database::Ensure().GetString(key); }
 
+// What the strip shows of a stored figure: offline, before any login has stored a profile, a dash
+// rather than a blank.
+std::string Shown(Engine& engine, Key key) {
+  std::string value = Stored(key);
+  if (value.empty() && OfflineSession::Active(engine)) value = "\u2013";
+  return value;
+}
+
 // The backend's seconds ("14400"); 0 for anything else.
 float Seconds(const std::string& text) {
   float value = 0;
@@ -66,7 +74,7 @@ void MenuPage::Start() {
 
 void MenuPage::LateUpdate() {
   // Bonus, wheel, store, videos: every coin change stores the balance, and the strip shows it.
-  if (stripShown_ && coinValue && coinValue->text != Stored(Key::COIN)) RefreshCoinsText();
+  if (stripShown_ && coinValue && coinValue->text != Shown(engine(), Key::COIN)) RefreshCoinsText();
 }
 
 void MenuPage::Update() {
@@ -117,12 +125,12 @@ void MenuPage::SetInfoDetails() {
 void MenuPage::LoadImage(const std::string& url) { lobby::LoadPicture(profilepic, url); }
 
 void MenuPage::RefreshCoinsText() {
-  if (coinValue) coinValue->text = Stored(Key::COIN);
+  if (coinValue) coinValue->text = Shown(engine(), Key::COIN);
 }
 
 void MenuPage::RefreshProgress() {
   RefreshCoinsText();
-  if (xpLevel) xpLevel->text = Stored(Key::XP_LEVEL);
+  if (xpLevel) xpLevel->text = Shown(engine(), Key::XP_LEVEL);
   if (xpValue) xpValue->fillAmount = lobby::ExperienceFill(Stored(Key::XP_VALUE));
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "LobbyFixture.h"
+#include "backend/OfflineSession.h"
 #include "engine/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -43,6 +44,19 @@ TEST_F(MenuTest, TheStripShowsTheStoredPlayerTwoPointOneSecondsAfterTheMenuIsSho
   EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/LevelBadge/XPLevel"), "3");
   EXPECT_FLOAT_EQ(BarFill(), 0.42f);
   EXPECT_FALSE(Loading::Instance->isShown()) << "a player without a picture leaves no overlay up";
+}
+
+TEST_F(MenuTest, OfflineBeforeAnyLoginHasStoredAProfileTheStripShowsDashesNotBlanks) {
+  OfflineSession::Begin(t.engine());
+  t->sceneManager().LoadScene(kMainMenuScene);
+  t.RunFor(2.4);
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/UserName"), "Player");
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/Coins/CoinValue"), "\u2013");
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/LevelBadge/XPLevel"), "\u2013");
+  // The first stored balance replaces the dash.
+  Database::Ensure().PutString(Key::COIN, "300");
+  t.Frame();
+  EXPECT_EQ(TextAt(std::string(kMenu) + "TopBar/Coins/CoinValue"), "300");
 }
 
 TEST_F(MenuTest, TheExperienceBarReadsTheStoredProgressAndIsEmptyForAnythingButANumber) {

@@ -3,6 +3,7 @@
 // event, each locked while the event is handled; they are kept in a GameStore: MemoryGameState in
 // this process, or RedisGameState (src/shared/) shared by several processes. The logic saves every
 // game it changes; a game read is a copy, so what is not saved did not happen.
+import { ExpiringMap } from '../auth/expiringMap.js';
 import type { BoardSeat, Turn } from './board.js';
 import type { DiceState } from './dice.js';
 
@@ -292,7 +293,8 @@ export class MemoryGameState implements GameStore {
   private readonly codes = new Map<string, string>();
   private readonly tables = new Map<string, Set<string>>();
   private readonly challenges = new Map<number, Challenge[]>();
-  private readonly usedAddresses = new Set<string>();
+  // A used call address is remembered a day, as in Redis: longer than any match, so the set stays bounded.
+  private readonly usedAddresses = new ExpiringMap<true>(86_400_000, Date.now);
   private readonly locks = new KeyedLocks();
 
   async get(gameId: string): Promise<Game | undefined> {
@@ -397,12 +399,12 @@ export class MemoryGameState implements GameStore {
   }
 
   async callAddressUsed(address: string): Promise<boolean> {
-    return this.usedAddresses.has(address);
+    return this.usedAddresses.get(address) !== undefined;
   }
 
   async spendCallAddress(address: string): Promise<boolean> {
-    if (this.usedAddresses.has(address)) return false;
-    this.usedAddresses.add(address);
+    if (this.usedAddresses.get(address) !== undefined) return false;
+    this.usedAddresses.set(address, true);
     return true;
   }
 

@@ -53,8 +53,6 @@ void VideoChat::Awake() {
   options.speaker = &engine().audioOutput();
   options.log = [](const std::string& line) { Debug::Log(line); };
   factory_ = std::make_unique<webrtc::CallFactory>(std::move(options));
-  std::string why;
-  if (!webrtc::CallFactory::Available(&why)) Debug::LogError("VideoChat -> Awake -> the call library failed to initialise: " + why);
   SetupLibraryLog();
   if (mUi) mUi->SetupVideoUi(mLocalFrameEvents, HasCamera());
 }
@@ -86,6 +84,9 @@ void VideoChat::SetupCallApp(const std::string& address) {
     Debug::LogError("Join call failed. Call is already/still active");
     return;
   }
+  // The media stack starts with the first call, not with every match screen (offline ones too).
+  std::string why;
+  if (!webrtc::CallFactory::Available(&why)) Debug::LogError("VideoChat -> SetupCallApp -> the call library failed to initialise: " + why);
   mMediaConfig.videoDevice = "1";
   mMediaConfig.audio = true;
   mMediaConfig.video = true;

@@ -48,6 +48,9 @@ class OnlineMatchServerTest : public ::testing::Test {
     o.server = server->url();
     o.seed = 5;
     o.speed = 300;
+    // Game time runs up to `speed` times real time, so the game's wait for an answer is given three real
+    // seconds: on a loaded machine a slow answer must not bring up the connection-lost panel.
+    o.responseSeconds = 3 * o.speed;
     o.matchTimeout = 120;
     auto runner = std::make_unique<sim::OnlineSimRunner>(o, trace);
     std::string error;
@@ -106,7 +109,8 @@ TEST_F(OnlineMatchServerTest, APlayerWhoLeavesATwoSeatMatchGivesTheOtherTheWin) 
   Engine& leaver = devices->engine(1);
   {
     CurrentEngineScope scope(leaver);
-    ASSERT_TRUE(leaver.eventSystem().Press("GameplayCanvas/TopBar/PauseButton"));
+    std::string why;
+    ASSERT_TRUE(leaver.eventSystem().Press("GameplayCanvas/TopBar/PauseButton", &why)) << why;
   }
   // Once the pause menu has slid in, its leave button takes the press.
   ASSERT_TRUE(devices->RunUntil(

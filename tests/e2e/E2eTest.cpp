@@ -502,8 +502,10 @@ class OnlineEndToEnd : public EndToEnd {
     return Launch(script, scenario, std::move(extra), side, true);
   }
   // Gives `to` the go-ahead `goAhead` once `from` signalled `name`; false (with the reason) when it did not.
+  // A whole match may lie between two signals, and sanitized games share two cores in CI: the wait is
+  // generous, within the test's time limit.
   bool Relay(Game& from, const std::string& name, Game& to, const std::string& goAhead) {
-    const bool reached = from.WaitForSignal(name, 90s);
+    const bool reached = from.WaitForSignal(name, 240s);
     EXPECT_TRUE(reached) << "no signal " << name << from.Report();
     if (reached) to.Signal(goAhead);
     return reached;

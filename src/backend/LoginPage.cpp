@@ -72,7 +72,9 @@ void LoginPage::Awake() { ClaimSingleInstance(reference, this); }
 
 void LoginPage::OnDestroy() { ReleaseSingleInstance(reference, this); }
 
-void LoginPage::Start() {
+void LoginPage::Start() { LoginOrOfferOffline(); }
+
+void LoginPage::LoginOrOfferOffline() {
   if (offlinePanel) offlinePanel->SetActive(false);
   if (!page::NetworkReachable(engine())) {
     page::Alert("noInternet");
@@ -269,13 +271,7 @@ void LoginPage::PlayOfflineButton() {
 
 void LoginPage::TryAgainButton() {
   page::ClickSound();
-  if (offlinePanel) offlinePanel->SetActive(false);
-  if (!page::NetworkReachable(engine())) {
-    page::Alert("noInternet");
-    OfferOffline();
-    return;
-  }
-  LoginRemembered();
+  LoginOrOfferOffline();
 }
 
 void LoginPage::NullifyAllText() {

@@ -66,6 +66,8 @@ class LoginPage : public MonoBehaviour {
   void SendLogin(const std::string& emailText, const std::string& passwordText, bool remember);
   // Logs the remembered player in again, if there is one.
   void LoginRemembered();
+  // Without a network, says so and offers to play offline; else logs the remembered player in again.
+  void LoginOrOfferOffline();
   // A login call's failure: the offer to play offline when the backend was not reached, else `alert`.
   GWebUtility::Web::Fail FailOrOfferOffline(std::string alert);
 };
